@@ -1,0 +1,6 @@
+#pragma once
+
+// Marks the few C entry points a library or program hands to others
+// (plug-in entries, image-analysis exports, the access library's entries).
+// Everything else is built with hidden visibility.
+#define SCANVET_EXPORT extern "C" __attribute__((visibility("default")))

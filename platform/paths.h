@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Windows-style paths on the host: drive letters, "\" separators and names
+// that match in any case. The drive table starts with C: as the working
+// directory at the first use (the installation folder) and Z: as "/";
+// SCANVET_DRIVES ("D=/media/cdrom;E=/tmp") adds or overrides letters.
+namespace platform {
+
+// Host folder of a drive letter, or "" when the letter is not mapped.
+std::string DriveFolder(char letter);
+void SetDriveFolder(char letter, std::string_view hostFolder);
+
+// Host path of a drive path ("C:\Util\x.txt"), a path on the current drive
+// ("\util"), a relative path, or a host path ("/tmp/x", taken as it is).
+// Each component that does not exist as written is matched in any case;
+// names that exist in no case keep the case given (new files). "" when the
+// drive is not mapped.
+std::string ResolvePath(std::string_view path);
+
+// Current directory in drive form ("C:\" or "C:\util"), and its drive letter.
+// A host folder outside every drive is given as it is.
+std::string CurrentDirectory();
+char CurrentDrive();
+bool ChangeDirectory(std::string_view path);
+
+bool DirectoryExists(std::string_view path);
+// Creates one level; the parent must exist.
+bool CreateDirectory(std::string_view path);
+
+// Host folder of the running program.
+std::string ProgramFolder();
+// The Windows and system folders: SCANVET_WINDIR and SCANVET_SYSDIR (any
+// path form), by default the program's folder and its lib folder.
+std::string WindowsFolder();
+std::string SystemFolder();
+
+}  // namespace platform

@@ -1,0 +1,91 @@
+#include "platform/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs each test with C: on a temporary installation folder and restores
+// the drive table and the current directory afterwards.
+class PathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedC = platform::DriveFolder('C');
+    m_savedDirectory = fs::current_path();
+    m_root = fs::canonical(m_folder.Path()).string();
+    platform::SetDriveFolder('C', m_root);
+    fs::current_path(m_root);
+  }
+  void TearDown() override {
+    fs::current_path(m_savedDirectory);
+    platform::SetDriveFolder('C', m_savedC);
+  }
+
+  TempFolder m_folder;
+  std::string m_root;
+  std::string m_savedC;
+  fs::path m_savedDirectory;
+};
+
+TEST_F(PathsTest, ResolvesDrivePathsInAnyCase) {
+  m_folder.Write("util/target.txt", "x");
+  const std::string expected = m_root + "/util/target.txt";
+  EXPECT_EQ(platform::ResolvePath("C:\\Util\\Target.TXT"), expected);
+  EXPECT_EQ(platform::ResolvePath("c:/UTIL/target.txt"), expected);
+  EXPECT_EQ(platform::ResolvePath("\\util\\TARGET.txt"), expected);
+  EXPECT_EQ(platform::ResolvePath("util\\.\\..\\util\\target.txt"), expected);
+  EXPECT_EQ(platform::ResolvePath("Z:\\tmp\\x"), "/tmp/x");
+  EXPECT_EQ(platform::ResolvePath("/tmp/Host"), "/tmp/Host") << "host paths as they are";
+}
+
+TEST_F(PathsTest, NewNamesKeepTheirCaseBelowExistingFolders) {
+  fs::create_directories(m_root + "/Diag");
+  EXPECT_EQ(platform::ResolvePath("C:\\diag\\New\\File.Txt"), m_root + "/Diag/New/File.Txt");
+}
+
+TEST_F(PathsTest, ParentFoldersStopAtTheDriveRoot) {
+  EXPECT_EQ(platform::ResolvePath("C:\\..\\..\\x"), m_root + "/x");
+}
+
+TEST_F(PathsTest, UnmappedDrive) {
+  platform::SetDriveFolder('Q', "");
+  EXPECT_EQ(platform::ResolvePath("Q:\\x"), "");
+  EXPECT_FALSE(platform::DirectoryExists("Q:\\"));
+}
+
+TEST_F(PathsTest, CurrentDirectoryInDriveForm) {
+  EXPECT_EQ(platform::CurrentDirectory(), "C:\\");
+  EXPECT_EQ(platform::CurrentDrive(), 'C');
+  ASSERT_TRUE(platform::CreateDirectory("C:\\Results"));
+  ASSERT_TRUE(platform::ChangeDirectory("results"));
+  EXPECT_EQ(platform::CurrentDirectory(), "C:\\Results");
+  EXPECT_EQ(platform::ResolvePath("file.txt"), m_root + "/Results/file.txt");
+  EXPECT_EQ(platform::ResolvePath("C:file.txt"), m_root + "/Results/file.txt");
+  ASSERT_TRUE(platform::ChangeDirectory("Z:\\tmp"));
+  EXPECT_EQ(platform::CurrentDirectory(), "Z:\\tmp");
+  EXPECT_EQ(platform::ResolvePath("C:file.txt"), m_root + "/file.txt")
+      << "another drive's relative path starts at its root";
+}
+
+TEST_F(PathsTest, CreatesOneLevelOnly) {
+  EXPECT_FALSE(platform::CreateDirectory("C:\\a\\b"));
+  EXPECT_TRUE(platform::CreateDirectory("C:\\a"));
+  EXPECT_TRUE(platform::DirectoryExists("C:\\A"));
+  EXPECT_FALSE(platform::CreateDirectory("C:\\a")) << "exists already";
+  EXPECT_TRUE(platform::CreateDirectory("C:\\a\\b"));
+}
+
+TEST_F(PathsTest, ExtraDrivesMapToFolders) {
+  platform::SetDriveFolder('e', m_root + "/media/");
+  m_folder.Write("media/Setup.exe", "x");
+  EXPECT_EQ(platform::DriveFolder('E'), m_root + "/media");
+  EXPECT_EQ(platform::ResolvePath("E:\\SETUP.EXE"), m_root + "/media/Setup.exe");
+  platform::SetDriveFolder('E', "");
+}
+
+}  // namespace

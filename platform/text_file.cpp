@@ -1,0 +1,61 @@
+#include "platform/text_file.h"
+
+#include "platform/paths.h"
+
+namespace platform {
+
+bool TextFile::Open(std::string_view path, Mode mode) {
+  Close();
+  std::string host = ResolvePath(path);
+  if (host.empty()) return false;
+  // Binary underneath: the line-end translation is ours, the same on every host.
+  const char* flags = mode == Mode::Read ? "rb" : mode == Mode::Write ? "wb" : "ab";
+  m_file = std::fopen(host.c_str(), flags);
+  return m_file != nullptr;
+}
+
+void TextFile::Close() {
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+}
+
+void TextFile::Rewind() {
+  if (m_file) std::rewind(m_file);
+}
+
+bool TextFile::ReadLine(char* buffer, size_t size) {
+  if (!m_file || size == 0) return false;
+  size_t length = 0;
+  while (length + 1 < size) {
+    int c = std::getc(m_file);
+    if (c == EOF) break;
+    if (c == '\r') {
+      int next = std::getc(m_file);
+      if (next == '\n')
+        c = '\n';
+      else if (next != EOF)
+        std::ungetc(next, m_file);
+    }
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[length] = '\0';
+  return length > 0;
+}
+
+bool TextFile::Write(std::string_view text) {
+  if (!m_file) return false;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\n') continue;
+    size_t count = i - start;
+    if (count && std::fwrite(text.data() + start, 1, count, m_file) != count) return false;
+    if (i < text.size() && std::fwrite("\r\n", 1, 2, m_file) != 2) return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+bool TextFile::Flush() { return m_file && std::fflush(m_file) == 0; }
+
+}  // namespace platform

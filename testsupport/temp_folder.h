@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+
+// A fresh folder below the system's temporary folder, removed with everything
+// in it when the test ends.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device random;
+    m_path = std::filesystem::temp_directory_path() /
+             ("scanvet-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(m_path);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return m_path; }
+  std::string operator/(std::string_view name) const { return (m_path / name).string(); }
+
+  // Writes `bytes` exactly as given (no line-end translation) and returns the path.
+  std::string Write(std::string_view name, std::string_view bytes) const {
+    std::filesystem::path file = m_path / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file.string();
+  }
+
+  std::string Read(std::string_view name) const {
+    std::ifstream in(m_path / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
