@@ -1,0 +1,54 @@
+#include "imaging/invert_op.h"
+
+#include "imaging/bitmap.h"
+#include "imaging/op_support.h"
+
+namespace {
+
+void InvertBytes(uint8_t* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    bytes[i] = static_cast<uint8_t>(255 - bytes[i]);
+  }
+}
+
+// Bytes of each line to invert; 0 for images that are not inverted.
+size_t InvertedBytesPerLine(const MBitmap& image) {
+  const auto width = static_cast<size_t>(image.GetWidth());
+  if (image.GetPixelType() == BITMAPTYPE_GRAY) {
+    switch (image.GetDepthCode()) {
+      case BITDEPTH_1:
+      case BITDEPTH_4:
+        return static_cast<size_t>(image.GetBytesPerLine());
+      case BITDEPTH_8:
+        return width;
+      default:
+        return 0;
+    }
+  }
+  if (image.GetPixelType() == BITMAPTYPE_RGB && image.GetDepthCode() == BITDEPTH_8) {
+    return 3 * width;
+  }
+  return 0;
+}
+
+}  // namespace
+
+MRESULT MInvertOp::Run(MBitmap** out) {
+  if (out == nullptr || m_image == nullptr) {
+    return MR_LOGIC_ERROR;
+  }
+  const size_t count = InvertedBytesPerLine(*m_image);
+  if (count > 0 && m_image->GetData() != nullptr && m_image->GetWidth() > 0) {
+    const imaging_detail::Lines lines(*m_image);
+    if (lines.stride == count) {
+      InvertBytes(lines.data, count * static_cast<size_t>(lines.height));
+    } else {
+      for (int32_t y = 0; y < lines.height; ++y) {
+        InvertBytes(lines[y], count);
+      }
+    }
+  }
+  *out = m_image;
+  m_image = nullptr;
+  return MR_OKAY;
+}
