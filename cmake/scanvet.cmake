@@ -26,6 +26,13 @@ function(scanvet_loadable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
   target_link_options(${name} PRIVATE -Wl,-z,defs -Wl,-Bsymbolic)
+  # The vptr check needs the type information of the program's classes, which
+  # stays inside the program: a loaded library knows them only by their virtual
+  # operations.
+  if(SCANVET_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
+  endif()
 endfunction()
