@@ -1,5 +1,6 @@
 #include "scanner/model_identification.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -64,7 +65,12 @@ int IdentifyModel() {
     if (InquireBlock(probe.row, answer, kAnswerCapacity, length) != SCN_OK) {
       continue;
     }
-    return probe.strings.empty() ? probe.model : MatchModelString(answer, probe.strings);
+    if (probe.strings.empty()) {
+      return probe.model;
+    }
+    // The whole answer counts, a zero byte inside it included.
+    const int kept = std::min<int>(length, kAnswerCapacity);
+    return MatchModelString(std::string_view(answer, kept), probe.strings);
   }
   return kUnknownModel;
 }

@@ -63,11 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ModelCase{1, "ZQ313", 13, 13, 2}, ModelCase{1, "ZQ314", 14, 14, 2},
                     ModelCase{1, "ZQ101", 0, 0, 2},   // an older string where a newer belongs
                     ModelCase{1, "ZQ3100", 0, 0, 2},  // the whole answer must match
+                    ModelCase{1, std::string("ZQ310\0", 6), 0, 0, 2},
                     ModelCase{1, "", 0, 0, 2}, ModelCase{2, "x", 9, 9, 3},
                     ModelCase{3, "x", 8, 8, 4}, ModelCase{4, "x", 6, 6, 5},
                     ModelCase{5, "x", 7, 7, 6}, ModelCase{6, "x", 5, 5, 7},
                     ModelCase{7, "x", 4, 4, 8}, ModelCase{8, "x", 3, 3, 9},
                     ModelCase{9, "ZQ102", 2, 2, 10}, ModelCase{9, "ZQ101", 1, 1, 10},
+                    ModelCase{9, std::string("ZQ101\0", 6), 0, 0, 10},
                     ModelCase{9, "ZQ310", 0, 0, 10}, ModelCase{9, "ZQ10", 0, 0, 10}));
 
 TEST(IdentifyModelFailureTest, ScannerAnsweringNothingIsModelZero) {

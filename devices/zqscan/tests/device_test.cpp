@@ -294,6 +294,15 @@ TEST_F(DeviceTest, ReportsTheWindowInPixelsBytesAndLines) {
   EXPECT_EQ(ErrorCount(), 0);
 }
 
+TEST_F(DeviceTest, AnswersBytesPerLinePastSixteenBitsInFull) {
+  // The full bed at 1200 dpi in 30-bit colour: 10200 pixels of three 16-bit samples.
+  for (const char* command : {"*a1200R", "*a1200S", "*a30G"}) Send(m_device, command);
+  EXPECT_EQ(Ask(m_device, "1024E"), Esc("*s1024d10200V"));
+  EXPECT_EQ(Ask(m_device, "1025E"), Esc("*s1025d61200V"));
+  EXPECT_EQ(Ask(m_device, "1026E"), Esc("*s1026d16800V"));
+  EXPECT_EQ(ErrorCount(), 0);
+}
+
 struct LineCase {
   int model;
   int dataType;

@@ -99,6 +99,24 @@ TEST(GoodDevice, ScanWindowArrivesInScannerUnits) {
   EXPECT_EQ(Inquire(connection, SCAN_Y_EXTENT), 4200);
 }
 
+TEST(GoodDevice, BytesPerLinePastSixteenBitsAreReadInSixteenBits) {
+  REQUIRE_PROFILE("good");
+  Scanner scanner;
+  ScannerConnection& connection = scanner.Connection();
+  EXPECT_EQ(connection.SetSetting(SCAN_RESET, 0), MR_OKAY);
+  EXPECT_EQ(connection.SetScanWindow(0.0f, 0.0f, 8.5f, 14.0f), MR_OKAY);
+  EXPECT_EQ(connection.SetSetting(SCAN_XRESOLUTION, 1200), MR_OKAY);
+  EXPECT_EQ(connection.SetSetting(SCAN_YRESOLUTION, 1200), MR_OKAY);
+  EXPECT_EQ(connection.SetType(1, 4), MR_OKAY);
+  EXPECT_EQ(Inquire(connection, SCAN_PIXELS_PER_LINE), 10200);
+  EXPECT_EQ(Inquire(connection, SCAN_NUMBER_LINES), 16800);
+  // Three 16-bit samples a pixel: the scanner says 61200, which every
+  // answer's 16-bit reading turns into -4336.
+  EXPECT_EQ(Inquire(connection, SCAN_BYTES_PER_LINE), 61200 - 65536);
+  EXPECT_EQ(CheckScannerError(), SCN_OK);
+  EXPECT_EQ(connection.SetSetting(SCAN_RESET, 0), MR_OKAY);
+}
+
 TEST(GoodDevice, DeviceErrorOfAnOutOfRangeSettingIsReported) {
   REQUIRE_PROFILE("good");
   Scanner scanner;
