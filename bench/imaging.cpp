@@ -1,6 +1,18 @@
 // Image operations on a whole bed at 600 dpi (5100 x 8400 RGB 8-bit), each
-// timed next to a memcpy of as many bytes as the operation writes. Prints the
-// ratio operation / memcpy at the end.
+// timed next to a memcpy of as many bytes as the operation writes, in the same
+// run. Prints the ratios operation / memcpy at the end.
+//
+// The peer. Most operations allocate their result, and the first write to a
+// freshly allocated page costs a page fault; for results this large that is
+// much of the time. So their fair peer is a memcpy into a buffer allocated
+// (and freed) per iteration through the same heap: "fresh". Inversion and the
+// alignment repack work in place, so theirs is a memcpy between two buffers
+// that stay mapped: "warm". The warm ratio is printed for every operation too,
+// as the stricter view of the row loops alone.
+//
+// 8 to 1-bit reads eight bytes per byte it writes, so against its output size
+// it cannot come near a memcpy; the table adds its ratio to a warm memcpy of
+// the bytes it reads.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -131,9 +143,9 @@ void BM_AlignmentRepack(benchmark::State& state) {
   state.counters["out_bytes"] = static_cast<double>(written) / state.iterations();
 }
 
-// The peers: memcpy of `bytes` between two buffers that stay mapped, and into a
-// buffer allocated for it each time, as every operation's result is (fresh
-// pages cost a page fault each, which is much of an operation's time).
+// The peers: memcpy of `bytes` between two buffers that stay mapped ("warm"),
+// and into a buffer allocated for it each time, as an operation's result is
+// ("fresh").
 void BM_Memcpy(benchmark::State& state) {
   const auto bytes = static_cast<size_t>(state.range(0));
   static std::vector<uint8_t> from(size_t{kWidth} * 3 * kHeight, 1);
@@ -182,6 +194,7 @@ struct Pair {
   const char* label;
   const char* op;
   int64_t outputBytes;
+  bool inPlace;  // peer: warm memcpy instead of fresh
 };
 
 }  // namespace
@@ -190,49 +203,67 @@ int main(int argc, char** argv) {
   const int64_t rgbBytes = int64_t{kWidth} * 3 * kHeight;
   const int64_t greyBytes = int64_t{kWidth} * kHeight;
   const Pair pairs[] = {
-      {"crop 3900x7200 RGB", "BM_Crop", int64_t{3900} * 3 * 7200},
-      {"RGB to grey", "BM_RgbToGrey", greyBytes},
-      {"grey to RGB", "BM_GreyToRgb", rgbBytes},
-      {"8 to 1-bit", "BM_EightToOneBit", int64_t{(kWidth + 7) / 8} * kHeight},
-      {"invert RGB", "BM_Invert", rgbBytes},
-      {"downsample by 2 RGB", "BM_DownsampleBy2", int64_t{kWidth / 2} * 3 * (kHeight / 2)},
-      {"repack 5099-wide RGB", "BM_AlignmentRepack", int64_t{5100} * 3 * kHeight},
+      {"crop 3900x7200 RGB", "BM_Crop", int64_t{3900} * 3 * 7200, false},
+      {"RGB to grey", "BM_RgbToGrey", greyBytes, false},
+      {"grey to RGB", "BM_GreyToRgb", rgbBytes, false},
+      {"8 to 1-bit", "BM_EightToOneBit", int64_t{(kWidth + 7) / 8} * kHeight, false},
+      {"invert RGB", "BM_Invert", rgbBytes, true},
+      {"downsample by 2 RGB", "BM_DownsampleBy2", int64_t{kWidth / 2} * 3 * (kHeight / 2), false},
+      {"repack 5099-wide RGB", "BM_AlignmentRepack", int64_t{5100} * 3 * kHeight, true},
   };
-  benchmark::RegisterBenchmark("BM_Crop", BM_Crop)->UseRealTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_RgbToGrey", BM_RgbToGrey)->UseRealTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_GreyToRgb", BM_GreyToRgb)->UseRealTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_EightToOneBit", BM_EightToOneBit)->UseRealTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_Invert", BM_Invert)->UseRealTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_DownsampleBy2", BM_DownsampleBy2)->UseRealTime()->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_AlignmentRepack", BM_AlignmentRepack)->UseRealTime()->Unit(benchmark::kMillisecond);
+  for (auto* bench : {benchmark::RegisterBenchmark("BM_Crop", BM_Crop),
+                      benchmark::RegisterBenchmark("BM_RgbToGrey", BM_RgbToGrey),
+                      benchmark::RegisterBenchmark("BM_GreyToRgb", BM_GreyToRgb),
+                      benchmark::RegisterBenchmark("BM_EightToOneBit", BM_EightToOneBit),
+                      benchmark::RegisterBenchmark("BM_Invert", BM_Invert),
+                      benchmark::RegisterBenchmark("BM_DownsampleBy2", BM_DownsampleBy2),
+                      benchmark::RegisterBenchmark("BM_AlignmentRepack", BM_AlignmentRepack)}) {
+    bench->UseRealTime()->Unit(benchmark::kMillisecond);
+  }
+  // The 8 to 1-bit input is as large as the RGB to grey output, so its
+  // memcpy is among these sizes.
   std::set<int64_t> sizes;
   for (const Pair& pair : pairs) {
     sizes.insert(pair.outputBytes);
   }
   for (int64_t size : sizes) {
-    benchmark::RegisterBenchmark("BM_Memcpy", BM_Memcpy)->Arg(size)->UseRealTime()->Unit(
-        benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_MemcpyFresh", BM_MemcpyFresh)->Arg(size)->UseRealTime()->Unit(
-        benchmark::kMillisecond);
+    for (auto* bench : {benchmark::RegisterBenchmark("BM_Memcpy", BM_Memcpy),
+                        benchmark::RegisterBenchmark("BM_MemcpyFresh", BM_MemcpyFresh)}) {
+      bench->Arg(size)->UseRealTime()->Unit(benchmark::kMillisecond);
+    }
   }
 
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  // Ratios against both peers; the warm memcpy is the stricter one.
-  std::printf("\n%-22s %11s %9s %11s %7s %12s %7s\n", "operation", "out bytes", "op ms",
-              "memcpy ms", "ratio", "fresh ms", "ratio");
+  auto warmMs = [&](int64_t bytes) {
+    return reporter.Time("BM_Memcpy/" + std::to_string(bytes) + "/real_time");
+  };
+  auto freshMs = [&](int64_t bytes) {
+    return reporter.Time("BM_MemcpyFresh/" + std::to_string(bytes) + "/real_time");
+  };
+  std::printf("\nratio = operation / its peer, a memcpy of the operation's output bytes:\n"
+              "fresh = into a newly allocated buffer (the operation allocates its result),\n"
+              "warm = between buffers that stay mapped (in-place operations; strict view).\n");
+  std::printf("\n%-22s %10s %8s %5s %8s %6s %8s %6s\n", "operation", "out bytes", "op ms",
+              "peer", "peer ms", "ratio", "warm ms", "warm");
   for (const Pair& pair : pairs) {
-    const std::string bytes = std::to_string(pair.outputBytes);
     const double op = reporter.Time(std::string(pair.op) + "/real_time");
-    const double warm = reporter.Time("BM_Memcpy/" + bytes + "/real_time");
-    const double fresh = reporter.Time("BM_MemcpyFresh/" + bytes + "/real_time");
-    if (op > 0.0 && warm > 0.0 && fresh > 0.0) {
-      std::printf("%-22s %11lld %9.2f %11.2f %7.2f %12.2f %7.2f\n", pair.label,
-                  static_cast<long long>(pair.outputBytes), op, warm, op / warm,
-                  fresh, op / fresh);
+    const double warm = warmMs(pair.outputBytes);
+    const double peer = pair.inPlace ? warm : freshMs(pair.outputBytes);
+    if (op > 0.0 && warm > 0.0 && peer > 0.0) {
+      std::printf("%-22s %10lld %8.2f %5s %8.2f %6.2f %8.2f %6.2f\n", pair.label,
+                  static_cast<long long>(pair.outputBytes), op, pair.inPlace ? "warm" : "fresh",
+                  peer, op / peer, warm, op / warm);
     }
+  }
+  const double pack = reporter.Time("BM_EightToOneBit/real_time");
+  const double packInput = warmMs(greyBytes);
+  if (pack > 0.0 && packInput > 0.0) {
+    std::printf("\n8 to 1-bit reads %lld bytes (8x its output): %.2f ms against %.2f ms for a "
+                "warm memcpy of its input, ratio %.2f\n",
+                static_cast<long long>(greyBytes), pack, packInput, pack / packInput);
   }
   benchmark::Shutdown();
   return 0;

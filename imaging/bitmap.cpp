@@ -132,9 +132,10 @@ MRESULT MBitmap::SetAlignment(int32_t alignment) {
     return MR_OKAY;
   }
   MRESULT result = MR_OKAY;
-  if (m_data != nullptr && HoldsLines()) {
+  const int32_t newBytesPerLine = CalcBytesPerLine(alignment);
+  if (HoldsLines() && newBytesPerLine >= 0) {
     const size_t oldLine = static_cast<size_t>(m_bytesPerLine);
-    const size_t newLine = static_cast<size_t>(CalcBytesPerLine(alignment));
+    const size_t newLine = static_cast<size_t>(newBytesPerLine);
     const size_t lines = m_height > 0 ? static_cast<size_t>(m_height) : 0;
     if (newLine > oldLine) {
       result = SetDataSize(static_cast<uint32_t>(lines * newLine));
@@ -231,9 +232,10 @@ MRESULT MBitmap::AllocateData() {
   m_dataSize = GetDataSize();
   ReleaseBuffer();
   m_allocated = false;
-  // The cached sizes are 32-bit: refuse formats whose real size they cannot hold.
+  // The cached sizes are 32-bit: refuse formats whose real size they cannot
+  // hold, padding included (else the size wraps and the lines overrun it).
   const int64_t lineBytes = (int64_t{GetBitsPerPixel()} * m_width + 7) / 8;
-  const int64_t realSize = lineBytes * m_height;
+  const int64_t realSize = int64_t{m_bytesPerLine} * m_height;
   if (GetBitsPerPixel() <= 0 || m_width < 0 || m_height < 0 || lineBytes > m_bytesPerLine ||
       realSize > int64_t{UINT32_MAX}) {
     return MR_OUT_OF_MEMORY;
@@ -330,7 +332,7 @@ MBitmapStrip* MBitmap::ExtractStrip(int32_t firstLine, int32_t lines) {
 }
 
 MRESULT MBitmap::PutStrip(int32_t /*unused*/, MBitmapStrip* strip) {
-  if (strip == nullptr || !HoldsLines() || strip->GetData() == nullptr ||
+  if (strip == nullptr || !HoldsLines() || !strip->HoldsLines() ||
       strip->GetWidth() != m_width || strip->GetPixelType() != m_pixelType ||
       strip->GetDepthCode() != m_depthCode || strip->GetFirstLine() < 0 ||
       strip->GetHeight() < 0 ||
@@ -445,14 +447,16 @@ MRESULT MBitmap::GetBlockSamples(int32_t w, int32_t h, uint16_t* out, int32_t ch
   if (w < 0 || h < 0 || int64_t{m_posY} + h > m_height || int64_t{m_posX} + w > m_width) {
     return MR_LOGIC_ERROR;
   }
-  if (w == 0 || h == 0) {
+  if (h == 0) {
     return MR_OKAY;
   }
-  if (PixelLine() == nullptr) {
-    return MR_LOGIC_ERROR;
-  }
-  for (int32_t i = 0; i < h; ++i) {
-    ReadRow(m_posX, m_posY + i, w, out + static_cast<size_t>(i) * w, channel);
+  if (w > 0) {
+    if (PixelLine() == nullptr) {
+      return MR_LOGIC_ERROR;
+    }
+    for (int32_t i = 0; i < h; ++i) {
+      ReadRow(m_posX, m_posY + i, w, out + static_cast<size_t>(i) * w, channel);
+    }
   }
   m_posX += w;
   m_posY += h - 1;

@@ -86,7 +86,14 @@ void RgbToGray(const uint8_t* s, uint8_t* d, int32_t width) {
 template <size_t B>
 void GrayToRgb(const uint8_t* s, uint8_t* d, int32_t width) {
   if constexpr (B == 1) {
-    for (int32_t x = 0; x < width; ++x) {
+    // One four-byte store a pixel, its spare byte overwritten by the next
+    // pixel; the last pixel goes bytewise so nothing beyond the line is touched.
+    int32_t x = 0;
+    for (; x + 1 < width; ++x) {
+      const uint32_t rgb = s[x] * 0x010101u;
+      std::memcpy(d + 3 * x, &rgb, 4);
+    }
+    for (; x < width; ++x) {
       d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = s[x];
     }
   } else {
@@ -144,25 +151,62 @@ uint16_t FromEightBits(uint16_t value, int32_t bits) {
   }
 }
 
-// 8-bit samples to 1 bit, eight to a byte, leftmost in the high bit. The
-// unused low bits of a line's last byte are 0.
+// 8-bit samples to 1 bit, eight to a byte, leftmost in the high bit: a
+// sample above 127 is the one with its high bit set. The unused low bits of a
+// line's last byte are 0. Written without branches so that it vectorises.
 void PackOneBit(const uint8_t* s, uint8_t* d, int32_t count) {
   const int32_t whole = count / 8;
-  for (int32_t i = 0; i < whole; ++i, s += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, s, 8);
-    // Byte k (k = 0 leftmost) has its high bit set when above 127; gather
-    // those bits into one byte with byte 0's bit on top.
-    eight = __builtin_bswap64(eight) & 0x8080808080808080ULL;
-    d[i] = static_cast<uint8_t>((eight * 0x0002040810204081ULL) >> 56);
-  }
-  uint8_t last = 0;
-  for (int32_t k = 0; k < count % 8; ++k) {
-    last = static_cast<uint8_t>(last | ((s[k] > 127 ? 1 : 0) << (7 - k)));
+  for (int32_t i = 0; i < whole; ++i) {
+    const uint8_t* e = s + 8 * i;
+    d[i] = static_cast<uint8_t>((e[0] & 0x80) | (e[1] & 0x80) >> 1 | (e[2] & 0x80) >> 2 |
+                                (e[3] & 0x80) >> 3 | (e[4] & 0x80) >> 4 | (e[5] & 0x80) >> 5 |
+                                (e[6] & 0x80) >> 6 | (e[7] & 0x80) >> 7);
   }
   if (count % 8 != 0) {
+    uint8_t last = 0;
+    for (int32_t k = 0; k < count % 8; ++k) {
+      last = static_cast<uint8_t>(last | (s[8 * whole + k] & 0x80) >> k);
+    }
     d[whole] = last;
   }
+}
+
+// 8-bit samples to 4 bits: the high nibble of each, even sample in the high
+// nibble of the byte, odd in the low one (0 after an odd last sample).
+void PackNibbles(const uint8_t* s, uint8_t* d, int32_t count) {
+  const int32_t pairs = count / 2;
+  for (int32_t i = 0; i < pairs; ++i) {
+    d[i] = static_cast<uint8_t>((s[2 * i] & 0xF0) | s[2 * i + 1] >> 4);
+  }
+  if (count % 2 != 0) {
+    d[pairs] = static_cast<uint8_t>(s[2 * pairs] & 0xF0);
+  }
+}
+
+// 4-bit samples to 8 bits: value v becomes v * 16.
+void UnpackNibbles(const uint8_t* s, uint8_t* d, int32_t count) {
+  const int32_t pairs = count / 2;
+  for (int32_t i = 0; i < pairs; ++i) {
+    d[2 * i] = static_cast<uint8_t>(s[i] & 0xF0);
+    d[2 * i + 1] = static_cast<uint8_t>(s[i] << 4);
+  }
+  if (count % 2 != 0) {
+    d[2 * pairs] = static_cast<uint8_t>(s[pairs] & 0xF0);
+  }
+}
+
+// The row kernel of a depth change, null for the pairs without one.
+RowKernel DepthKernelFor(int32_t fromBits, int32_t toBits) {
+  if (fromBits == 8 && toBits == 1) {
+    return PackOneBit;
+  }
+  if (fromBits == 8 && toBits == 4) {
+    return PackNibbles;
+  }
+  if (fromBits == 4 && toBits == 8) {
+    return UnpackNibbles;
+  }
+  return nullptr;
 }
 
 int32_t SampleSlots(const MBitmap& image) {
@@ -204,7 +248,7 @@ class StepChain {
       }
       return nullptr;
     }
-    return m_current == m_src ? new MBitmap(*m_src) : m_current;
+    return m_current == m_src ? imaging_detail::CopyImage(*m_src) : m_current;
   }
 
  private:
@@ -401,12 +445,13 @@ MBitmap* MConvertOp::ConvertDepth(MBitmap* image, int32_t depthCode) {
   const int32_t fromBits = image->GetBitsPerSample();
   const int32_t toBits = result->GetBitsPerSample();
   const int32_t slots = to.width * SampleSlots(*image);
-  if (fromBits == 8 && toBits == 1) {
+  if (RowKernel kernel = DepthKernelFor(fromBits, toBits)) {
     for (int32_t y = 0; y < to.height; ++y) {
-      PackOneBit(from[y], to[y], slots);
+      kernel(from[y], to[y], slots);
     }
     return result;
   }
+  // Other depths go sample by sample through 8 bits.
   result->ClearData();
   for (int32_t y = 0; y < to.height; ++y) {
     const uint8_t* s = from[y];

@@ -28,11 +28,13 @@ void CopyBits(const uint8_t* s, size_t sourceBytes, size_t offset, uint8_t* d, s
   if (shift == 0) {
     std::memcpy(d, s + first, count);
   } else {
-    for (size_t i = 0; i < count; ++i) {
-      const size_t at = first + i;
-      const unsigned next = at + 1 < sourceBytes ? s[at + 1] : 0;
-      d[i] = static_cast<uint8_t>((s[at] << shift) | (next >> (8 - shift)));
+    // Only the last byte can lack a next source byte in the line.
+    const uint8_t* from = s + first;
+    for (size_t i = 0; i + 1 < count; ++i) {
+      d[i] = static_cast<uint8_t>((from[i] << shift) | (from[i + 1] >> (8 - shift)));
     }
+    const unsigned next = first + count < sourceBytes ? from[count] : 0;
+    d[count - 1] = static_cast<uint8_t>((from[count - 1] << shift) | (next >> (8 - shift)));
   }
   if (bits % 8 != 0) {
     d[count - 1] = static_cast<uint8_t>(d[count - 1] & (0xFF00 >> (bits % 8)));
@@ -59,7 +61,7 @@ MRESULT MCropOp::Process(MBitmap* src, MBitmap** out) {
   b.x0 = std::max(b.x0, 0);
   b.y0 = std::max(b.y0, 0);
   if (b.x1 <= b.x0 || b.y1 <= b.y0) {
-    return MR_AREA_OFF_IMAGE;  // nothing of the image inside the rectangle
+    return MR_LOGIC_ERROR;  // nothing of the image inside the rectangle
   }
 
   MBitmap* result = imaging_detail::NewResultLike(*src);

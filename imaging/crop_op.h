@@ -10,8 +10,9 @@ inline constexpr int32_t CROPUNITS_PIXELS = 2;
 inline constexpr int32_t CROPUNITS_MILLIMETERS = 3;
 
 // Cuts a rectangle out of an image, clipped to the image. The result's origin
-// moves by the part cut away. A rectangle that is empty after clipping gives
-// MR_AREA_OFF_IMAGE and no image.
+// moves by the part cut away. A rectangle that is empty after clipping is a
+// bad parameter: MR_LOGIC_ERROR and no image. (Areas off the image are the
+// test handler's to refuse; the crop only clips.)
 class MCropOp : public MImageOp {
  public:
   MCropOp() = default;

@@ -1,6 +1,7 @@
 #include "imaging/image_op.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/op_support.h"
 
 MImageOp::~MImageOp() { delete m_image; }
 
@@ -36,6 +37,10 @@ MRESULT MImageOp::Process(MBitmap* src, MBitmap** out) {
   if (src == nullptr) {
     return MR_LOGIC_ERROR;
   }
-  SetImage(new MBitmap(*src));
+  MBitmap* copy = imaging_detail::CopyImage(*src);
+  if (copy == nullptr) {
+    return MR_OUT_OF_MEMORY;
+  }
+  SetImage(copy);
   return Run(out);
 }

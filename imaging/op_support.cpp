@@ -19,6 +19,15 @@ MBitmap* AllocateResult(MBitmap* image) {
   return image;
 }
 
+MBitmap* CopyImage(const MBitmap& src) {
+  auto* copy = new MBitmap(src);
+  if (copy->GetData() == nullptr && src.GetData() != nullptr) {
+    delete copy;
+    return nullptr;
+  }
+  return copy;
+}
+
 Lines::Lines(const MBitmap& image)
     : data(image.GetData()),
       stride(static_cast<size_t>(image.GetBytesPerLine())),

@@ -15,6 +15,9 @@ MBitmap* NewResultLike(const MBitmap& src);
 // Allocates the image's buffer; on failure releases the image and returns null.
 MBitmap* AllocateResult(MBitmap* image);
 
+// A deep copy of src as a plain MBitmap; null when its buffer cannot be copied.
+MBitmap* CopyImage(const MBitmap& src);
+
 // The lines of an image's buffer, read once so that row loops make no calls.
 struct Lines {
   explicit Lines(const MBitmap& image);

@@ -5,6 +5,7 @@
 #include "imaging/crop_op.h"
 #include "imaging/downsample_op.h"
 #include "imaging/invert_op.h"
+#include "imaging/op_support.h"
 
 namespace {
 
@@ -84,7 +85,12 @@ MRESULT MPrepareOp::Process(MBitmap* src, MBitmap** out) {
     ran = true;
   }
   if (result == MR_OKAY && !ran) {
-    current.Replace(new MBitmap(*src));
+    MBitmap* copy = imaging_detail::CopyImage(*src);
+    if (copy != nullptr) {
+      current.Replace(copy);
+    } else {
+      result = MR_OUT_OF_MEMORY;
+    }
   }
   if (result == MR_OKAY && m_invert) {
     MInvertOp invert;

@@ -233,6 +233,17 @@ TEST(BitmapTest, AllocateDataRefusesWhatTheHeapCannotGive) {
   EXPECT_FALSE(huge.IsAllocated());
   EXPECT_EQ(huge.GetData(), nullptr);
 
+  // 3 data bytes a line fit 32 bits for 2^30 lines, the 4 of a padded line
+  // do not: the size would wrap to 0.
+  MBitmap padded;
+  padded.SetPixelType(BITMAPTYPE_RGB);
+  padded.SetDepthCode(BITDEPTH_8);
+  padded.SetWidth(1);
+  padded.SetHeight(1 << 30);
+  padded.SetAlignment(LINEALIGN_DWORD);
+  EXPECT_EQ(padded.AllocateData(), MR_OUT_OF_MEMORY);
+  EXPECT_EQ(padded.GetData(), nullptr);
+
   auto image = MakeImage({BITMAPTYPE_GRAY, BITDEPTH_8, 10, 10});
   image->FreeData();
   BufferLimit limit(50);
@@ -469,6 +480,11 @@ TEST(BitmapTest, RowColumnAndBlockReads) {
   EXPECT_EQ(out[1], 1);
   EXPECT_EQ(image->GetRowSamples(1, out.data(), 0), MR_OKAY);  // position is (2, 1)
   EXPECT_EQ(out[0], 2);
+  // An empty-width block still moves down to its last line.
+  image->SetPosition(2, 0);
+  ASSERT_EQ(image->GetBlockSamples(0, 3, out.data(), 0), MR_OKAY);
+  ASSERT_EQ(image->GetColumnSamples(1, out.data(), 1), MR_OKAY);
+  EXPECT_EQ(out[0], 2);  // read at line 2
   EXPECT_EQ(image->GetRowSamples(-1, out.data(), 0), MR_LOGIC_ERROR);
 }
 
@@ -659,6 +675,11 @@ TEST(BitmapTest, StripsOutsideTheImageAreRefused) {
   strip->SetFirstLine(6);  // the last lines that fit
   EXPECT_EQ(target->PutStrip(0, strip.get()), MR_OKAY);
   EXPECT_EQ(0, std::memcmp(target->GetData() + 24, strip->GetData(), 16));
+
+  // A strip whose buffer is shorter than its lines is not read past its end.
+  auto* shortBuffer = static_cast<uint8_t*>(std::malloc(4));
+  strip->AttachData(shortBuffer, 4);
+  EXPECT_EQ(target->PutStrip(0, strip.get()), MR_LOGIC_ERROR);
 }
 
 TEST(PaletteTest, SizeSetAndGet) {

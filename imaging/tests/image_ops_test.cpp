@@ -108,7 +108,7 @@ TEST(CropTest, EmptyAfterClippingGivesNoImage) {
                {-9, -9, -1, -1}, {0, 0, 30, 0.5f}, {-1e30f, 0, -1e29f, 10}};
   for (const auto& r : rects) {
     std::unique_ptr<MBitmap> out;
-    EXPECT_EQ(Crop(*src, r.l, r.t, r.r, r.b, CROPUNITS_PIXELS, out), MR_AREA_OFF_IMAGE)
+    EXPECT_EQ(Crop(*src, r.l, r.t, r.r, r.b, CROPUNITS_PIXELS, out), MR_LOGIC_ERROR)
         << r.l << " " << r.t << " " << r.r << " " << r.b;
     EXPECT_EQ(out, nullptr);
   }
@@ -364,6 +364,27 @@ TEST(ConvertTest, FourBitDepthChanges) {
   EXPECT_EQ(op.ChangeDepth(same, BITDEPTH_8), same);
 }
 
+// 8 -> 4 -> 8 bits on padded lines of odd and even widths: each line keeps
+// its own high nibbles, and nothing spills into the next line.
+TEST(ConvertTest, FourBitRoundTripPerLine) {
+  MConvertOp op;
+  for (int32_t width : {1, 2, 3, 8, 9, 17}) {
+    auto grey = MakeImage({BITMAPTYPE_GRAY, BITDEPTH_8, width, 3, LINEALIGN_DWORD});
+    FillPattern(*grey);
+    auto four = Own(op.ChangeDepth(new MBitmap(*grey), BITDEPTH_4));
+    ASSERT_NE(four, nullptr);
+    auto eight = Own(op.ChangeDepth(new MBitmap(*four), BITDEPTH_8));
+    ASSERT_NE(eight, nullptr);
+    for (int32_t y = 0; y < 3; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const uint16_t level = SampleAt(*grey, x, y);
+        ASSERT_EQ(SampleAt(*four, x, y), level / 16) << width << ": " << x << "," << y;
+        ASSERT_EQ(SampleAt(*eight, x, y), level / 16 * 16) << width << ": " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(ConvertTest, SettersValidate) {
   MConvertOp op;
   EXPECT_EQ(op.SetPixelType(BITMAPTYPE_PALETTE), MR_INVALID_PIXEL_TYPE);
@@ -524,6 +545,23 @@ TEST(ImageOpTest, ProcessOfInversionWorksOnACopy) {
   auto out = Own(raw);
   EXPECT_NE(out.get(), src.get());
   EXPECT_EQ(out->GetData()[0], 250);
+  EXPECT_EQ(src->GetData()[0], 5);
+}
+
+// Operations that start from a plain copy of src report a copy that cannot
+// be allocated instead of handing over an image without pixels.
+TEST(ImageOpTest, CopiesThatCannotBeAllocatedAreReported) {
+  auto src = MakeImage({BITMAPTYPE_GRAY, BITDEPTH_8, 20, 20}, 5);
+  MInvertOp invert;
+  MConvertOp keep;  // no target: the result is a copy
+  for (MImageOp* op : {static_cast<MImageOp*>(&invert), static_cast<MImageOp*>(&keep)}) {
+    MBitmap* out = nullptr;
+    imaging_detail::SetBufferLimit(100);
+    const MRESULT code = op->Process(src.get(), &out);
+    imaging_detail::SetBufferLimit(SIZE_MAX);
+    EXPECT_EQ(code, MR_OUT_OF_MEMORY);
+    EXPECT_EQ(out, nullptr);
+  }
   EXPECT_EQ(src->GetData()[0], 5);
 }
 
@@ -714,15 +752,24 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{BITMAPTYPE_PALETTE, BITDEPTH_8, -1.0f, MR_INVALID_PIXEL_TYPE},
                     RefusalCase{BITMAPTYPE_GRAY, BITDEPTH_8, 0.5f, MR_INVALID_DOWNSAMPLE_PERCENT}));
 
-TEST(PrepareTest, AreaOffTheImageReturnsTheSource) {
+// A failing first step leaves the source as the current image; it is handed
+// back (still the caller's). The crop never raises MR_AREA_OFF_IMAGE.
+TEST(PrepareTest, FailedFirstStepReturnsTheSource) {
   auto src = MakeImage({BITMAPTYPE_GRAY, BITDEPTH_8, 30, 30});
   MPrepareOp op;
   op.SetArea(5.0f, 5.0f, 6.0f, 6.0f);
   MBitmap* out = nullptr;
-  EXPECT_EQ(op.Process(src.get(), &out), MR_AREA_OFF_IMAGE);
+  EXPECT_EQ(op.Process(src.get(), &out), MR_LOGIC_ERROR);
   EXPECT_EQ(out, src.get());
   EXPECT_EQ(op.Process(nullptr, &out), MR_LOGIC_ERROR);
   EXPECT_EQ(op.Process(src.get(), nullptr), MR_LOGIC_ERROR);
+
+  MPrepareOp copyOnly;  // nothing set: the copy of src cannot be allocated
+  imaging_detail::SetBufferLimit(100);
+  out = nullptr;
+  EXPECT_EQ(copyOnly.Process(src.get(), &out), MR_OUT_OF_MEMORY);
+  imaging_detail::SetBufferLimit(SIZE_MAX);
+  EXPECT_EQ(out, src.get());
 }
 
 TEST(PrepareTest, ResetClearsEverySetting) {
