@@ -30,32 +30,33 @@ MRESULT TargetTable::Read(const char* path, ErrorInfo& errors) {
     SetErrorFile(errors, path);
     return MR_FILE_NOT_FOUND;
   }
-  // The name of the entry whose "[" line has been read and whose area has not.
+  // The name of the last "[" line, and whether its entry still awaits its
+  // area. An area line that does not follow its own "[" line still makes an
+  // entry: after a completed entry it repeats that entry's name, before the
+  // first header it has no name, and an empty name is found by no lookup.
+  std::string name;
   bool pending = false;
-  std::string pendingName;
   char line[kLineSize];
   while (file.ReadLine(line, sizeof line)) {
     line[std::strcspn(line, "\n")] = '\0';
     if (line[0] == '[') {
       if (pending) return MR_MISSING_AREAS;
-      pendingName.assign(line + 1, std::strcspn(line + 1, "]"));
-      // A nameless entry would match a test area that names no element.
-      if (pendingName.empty()) return RefuseValue(errors, MR_BAD_PARAM, path, line);
-      // The table is full: the entry is refused rather than written past it.
-      if (m_count == kMaxEntries)
-        return RefuseValue(errors, MR_PARAM_OUT_OF_RANGE, path, pendingName.c_str());
+      name.assign(line + 1, std::strcspn(line + 1, "]"));
+      // A header must name its entry.
+      if (name.empty()) return RefuseValue(errors, MR_BAD_PARAM, path, line);
       pending = true;
       continue;
     }
     const char* equals = std::strchr(line, '=');
     if (!equals || !SameName(std::string_view(line, equals - line), "area")) continue;
-    // An area line must complete the entry its own "[" line started.
-    if (!pending) return RefuseValue(errors, MR_BAD_PARAM, path, "area");
     float xywh[4] = {};
     ParseNumbers(equals + 1, xywh);
     if (!FitsBedLimits(xywh)) return RefuseValue(errors, MR_PARAM_OUT_OF_RANGE, path, "area");
+    // The table is full: the entry is refused rather than written past it.
+    if (m_count == kMaxEntries)
+      return RefuseValue(errors, MR_PARAM_OUT_OF_RANGE, path, name.empty() ? "area" : name.c_str());
     Entry& entry = m_entries[m_count++];
-    CopyText(entry.name, pendingName.c_str());
+    CopyText(entry.name, name.c_str());
     entry.left = xywh[0];
     entry.top = xywh[1];
     entry.right = xywh[0] + xywh[2];
@@ -71,9 +72,11 @@ void TargetTable::SetOffset(float x, float y) {
 }
 
 MRESULT TargetTable::Find(const char* name, FloatRect& rect) const {
+  // An empty name names no entry, also not one made without a name.
+  if (!name || !*name) return MR_TARGET_ELEMENT_NOT_FOUND;
   for (int i = 0; i < m_count; ++i) {
     const Entry& entry = m_entries[i];
-    if (name && SameName(entry.name, name)) {
+    if (SameName(entry.name, name)) {
       rect.Set(entry.left, entry.top, entry.right, entry.bottom);
       rect.Offset(m_xOffset, m_yOffset);
       return MR_OKAY;

@@ -27,7 +27,7 @@ class TargetTable {
   MRESULT Read(const char* path, ErrorInfo& errors);
   void SetOffset(float x, float y);
   // The first entry named `name` in any case, moved by the offset;
-  // MR_TARGET_ELEMENT_NOT_FOUND when there is none.
+  // MR_TARGET_ELEMENT_NOT_FOUND when there is none or `name` is empty.
   MRESULT Find(const char* name, FloatRect& rect) const;
 
   int32_t Count() const { return m_count; }

@@ -76,8 +76,9 @@ MRESULT TestAreaSource::CutFrom(MBitmap* bitmap, const TestAreaSpec& spec,
     rect->Offset(-bitmap->GetXOrigin(), -bitmap->GetYOrigin());
     float widthInches = bitmap->GetWidth() / bitmap->GetXResolution();
     float heightInches = bitmap->GetHeight() / bitmap->GetYResolution();
-    if (rect->left < 0.0f || rect->top < 0.0f || rect->right > widthInches ||
-        rect->bottom > heightInches)
+    // Stated as what must hold, so that a rectangle a NaN offset spoiled fails.
+    if (!(rect->left >= 0.0f && rect->top >= 0.0f && rect->right <= widthInches &&
+          rect->bottom <= heightInches))
       return MR_TEST_AREA_OUTSIDE_ACQUIRED_BITMAP;
     prepare.SetArea(rect->left, rect->top, rect->right, rect->bottom);
   }
@@ -100,8 +101,8 @@ MRESULT TestAreaSource::Place(const TestAreaSpec& spec, std::optional<FloatRect>
   if (onBed || SameName(spec.element, "target")) {
     if (!spec.hasArea) return MR_OKAY;
     const FloatRect& area = spec.area;
-    if (area.left < 0.0f || area.top < 0.0f || area.right - area.left > kBedWidth ||
-        area.bottom - area.top > kBedLength)
+    if (!(area.left >= 0.0f && area.top >= 0.0f && area.right - area.left <= kBedWidth &&
+          area.bottom - area.top <= kBedLength))
       return MR_TEST_AREA_OUTSIDE_ELEMENT;
     rect = area;
     if (!onBed) rect->Offset(m_targets.XOffset(), m_targets.YOffset());

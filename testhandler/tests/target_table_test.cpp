@@ -106,10 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"later_entry_out_of_range",
                  "[a]\narea=1 1 1 1\n[b]\narea=1 15 1 1\n[c]\narea=1 1 1 1\n",
                  MR_PARAM_OUT_OF_RANGE, "area", 1},
-        FailCase{"area_before_any_header", "area=1 1 1 1\n[a]\narea=1 1 1 1\n", MR_BAD_PARAM,
-                 "area", 0},
-        FailCase{"second_area_in_section", "[a]\narea=1 1 1 1\narea=2 2 1 1\n", MR_BAD_PARAM,
-                 "area", 1},
+        FailCase{"header_after_unheaded_areas",
+                 "area=1 1 1 1\n[a]\narea=1 1 1 1\narea=2 2 1 1\n[b]\n[c]\n", MR_MISSING_AREAS,
+                 nullptr, 3},
         FailCase{"nameless_header", "[]\narea=1 1 1 1\n", MR_BAD_PARAM, "[]", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -136,9 +135,28 @@ TEST_F(TargetTableTest, HundredAndFirstEntryIsRefused) {
   EXPECT_EQ(m_table.Count(), TargetTable::kMaxEntries);
   EXPECT_STREQ(m_errors.key, "e100");
   EXPECT_STREQ(m_table.At(99).name, "e99");
-  // A further file cannot add either.
+  // A further file cannot add either, with or without a header.
   EXPECT_EQ(Read("[more]\narea=1 1 1 1\n", "more.txt"), MR_PARAM_OUT_OF_RANGE);
+  EXPECT_STREQ(m_errors.key, "more");
+  EXPECT_EQ(Read("area=1 1 1 1\n", "unheaded.txt"), MR_PARAM_OUT_OF_RANGE);
+  EXPECT_STREQ(m_errors.key, "area");
   EXPECT_EQ(m_table.Count(), TargetTable::kMaxEntries);
+}
+
+// An area line that does not follow its own "[" line still makes an entry:
+// before the first header a nameless one that no lookup finds, after a
+// completed entry a second one under the same name, which the first hides.
+TEST_F(TargetTableTest, AreaLinesWithoutTheirOwnHeaderStillMakeEntries) {
+  ASSERT_EQ(Read("area=1 1 1 1\n[a]\narea=2 2 1 1\narea=3 3 1 1\n"), MR_OKAY);
+  ASSERT_EQ(m_table.Count(), 3);
+  ExpectEntry(m_table.At(0), "", 1, 1, 2, 2);
+  ExpectEntry(m_table.At(1), "a", 2, 2, 3, 3);
+  ExpectEntry(m_table.At(2), "a", 3, 3, 4, 4);
+  FloatRect rect;
+  EXPECT_EQ(m_table.Find("", rect), MR_TARGET_ELEMENT_NOT_FOUND);
+  ASSERT_EQ(m_table.Find("A", rect), MR_OKAY);
+  EXPECT_FLOAT_EQ(rect.left, 2.0f);
+  EXPECT_EQ(m_errors.code, MR_OKAY);
 }
 
 TEST_F(TargetTableTest, FindIgnoresCaseTakesTheFirstAndAppliesTheOffset) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -247,6 +249,20 @@ TEST_F(CutTestAreaTest, WithoutAreaTheWholeBitmapOrTheEntry) {
   ASSERT_EQ(Cut(Spec("patch")), MR_OKAY);
   ExpectPlacedAt(2.0f, 3.0f, 1.0f, 1.0f);
   EXPECT_NE(m_area.get(), m_source.Slots()[0]);
+}
+
+// A shift the reference test could not measure (NaN or infinite) places no
+// area on the target, while the bed stays usable.
+TEST_F(CutTestAreaTest, UnmeasurableOffsetPlacesNoTargetArea) {
+  Add(BedBitmap());
+  for (float shift : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    m_source.Targets().SetOffset(shift, 0.0f);
+    EXPECT_EQ(Cut(Spec("target", 1, 1, 1, 1)), MR_TEST_AREA_OUTSIDE_ACQUIRED_BITMAP);
+    EXPECT_EQ(Cut(Spec("patch")), MR_TEST_AREA_OUTSIDE_ACQUIRED_BITMAP);
+    EXPECT_NE(Cut(Spec("patch", 0, 0, 0.5f, 0.5f)), MR_OKAY);
+    EXPECT_EQ(m_area, nullptr);
+    EXPECT_EQ(Cut(Spec("scanner_bed", 1, 1, 1, 1)), MR_OKAY);
+  }
 }
 
 struct PlaceCase {
