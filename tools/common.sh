@@ -29,12 +29,12 @@ ensure_packages() {
   apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# configure_and_build DIR [cmake options...]: configures once, then builds.
-configure_and_build() {
+# configure DIR [cmake options...]: configures a build folder once; later
+# builds reconfigure by themselves when a CMake file changes.
+configure() {
   local dir=$1
   shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "$dir"
 }
