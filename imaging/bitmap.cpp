@@ -7,6 +7,7 @@
 #include "imaging/buffer_heap.h"
 #include "imaging/sample_access.h"
 
+using imaging_detail::IsMonochrome;
 using imaging_detail::ReadSample;
 using imaging_detail::TruncToInt32;
 using imaging_detail::WriteSample;
@@ -37,10 +38,6 @@ SampleLayout LayoutOf(int32_t pixelType, int32_t bits, int32_t channel) {
     default:
       return {};
   }
-}
-
-bool IsMonochrome(int32_t pixelType) {
-  return pixelType == BITMAPTYPE_GRAY || pixelType == BITMAPTYPE_PALETTE;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "imaging/palette.h"
 #include "imaging/sample_access.h"
 
+using imaging_detail::IsMonochrome;
 using imaging_detail::AllocateResult;
 using imaging_detail::Lines;
 using imaging_detail::NewResultLike;
@@ -285,10 +286,6 @@ const TypeRoute* FindRoute(int32_t from, int32_t to) {
     }
   }
   return nullptr;
-}
-
-bool IsMonochrome(int32_t pixelType) {
-  return pixelType == BITMAPTYPE_GRAY || pixelType == BITMAPTYPE_PALETTE;
 }
 
 }  // namespace

@@ -3,9 +3,16 @@
 #include <cstdint>
 #include <limits>
 
+#include "imaging/bitmap.h"
+
 // Helpers shared by the image and its operations. Not part of the plug-in
 // interface.
 namespace imaging_detail {
+
+// Grey and palette images hold one sample per pixel.
+inline bool IsMonochrome(int32_t pixelType) {
+  return pixelType == BITMAPTYPE_GRAY || pixelType == BITMAPTYPE_PALETTE;
+}
 
 // Sample `index` of a line of packed samples of 1, 4, 8 or 16 bits (RGB
 // samples are indexed x * 3 + channel). Other sizes read as 0.
