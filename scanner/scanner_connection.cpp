@@ -91,14 +91,19 @@ ScannerStatus ScannerConnection::OpenConnection() {
   return SCN_OK;
 }
 
-MRESULT ScannerConnection::InquireSetting(int setting, char kind, int& value) {
+MRESULT ScannerConnection::OpenForSetting(int setting, int& row) {
   const ScannerStatus open = OpenConnection();
   if (open != SCN_OK) {
     return StatusToResult(open);
   }
-  const int row = SettingMap(setting);
-  if (row == kNoRow) {
-    return MR_LOGIC_ERROR;
+  row = SettingMap(setting);
+  return row == kNoRow ? MR_LOGIC_ERROR : MR_OKAY;
+}
+
+MRESULT ScannerConnection::InquireSetting(int setting, char kind, int& value) {
+  int row = kNoRow;
+  if (const MRESULT result = OpenForSetting(setting, row); result != MR_OKAY) {
+    return result;
   }
   int16_t answer = 0;
   const ScannerStatus status = InquireNumber(row, kind, answer);
@@ -111,13 +116,9 @@ MRESULT ScannerConnection::InquireCurrentSetting(int setting, int& value) {
 }
 
 MRESULT ScannerConnection::SetSetting(int setting, int16_t value) {
-  const ScannerStatus open = OpenConnection();
-  if (open != SCN_OK) {
-    return StatusToResult(open);
-  }
-  const int row = SettingMap(setting);
-  if (row == kNoRow) {
-    return MR_LOGIC_ERROR;
+  int row = kNoRow;
+  if (const MRESULT result = OpenForSetting(setting, row); result != MR_OKAY) {
+    return result;
   }
   return StatusToResult(SendSet(row, value));
 }

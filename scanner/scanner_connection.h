@@ -55,6 +55,9 @@ class ScannerConnection : public ScannerObject {
   int Model() const { return m_model; }
 
  private:
+  // Opens the connection and finds the command row of `setting`.
+  MRESULT OpenForSetting(int setting, int& row);
+
   bool m_initialised = false;
   int m_model = 0;
   // The views prepared for a scan; none outside one.
