@@ -53,7 +53,6 @@ class MDiskFile : public MFile {
  private:
   MRESULT Browse(bool forOpening, const char* const* entries);
   MRESULT BrowseTypes(bool forOpening, int16_t count, const int16_t* typeCodes);
-  void Choose(const std::string& chosen, const std::string& filter);
   // Reads the status when the cache is stale; false when the file is missing.
   bool RefreshStatus();
   void MeasureTimeCorrection();

@@ -82,7 +82,8 @@ bool AllSamplesAre(const TiffDirectory& dir, int bits) {
 // The strip codec of the directory's compression, made once per transfer.
 int PrepareCodec(TiffDirectory& dir) {
   if (dir.compression == TIFF_COMPRESSION_NONE) return TIFF_OK;
-  uint16_t predictor = Predictor(dir);
+  // Only LZW takes a predictor; other coders ignore the field, as other readers do.
+  uint16_t predictor = dir.compression == TIFF_COMPRESSION_LZW ? Predictor(dir) : 1;
   if (predictor == 2 && !AllSamplesAre(dir, 8)) return TIFF_ERR_UNSUPPORTED;
   if (!dir.codec) {
     int samples = dir.planarConfig == 2 ? 1 : dir.samplesPerPixel;

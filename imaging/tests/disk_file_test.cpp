@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "imaging/disk_file.h"
 #include "platform/ui_services.h"
@@ -311,6 +312,65 @@ TEST_F(Browse, TheChoiceBecomesThePathWithTheFiltersExtension) {
   const char* none[] = {nullptr};
   EXPECT_EQ(file.BrowseOpen(none), MR_OKAY);
   EXPECT_EQ(file.GetFormatCode(), 12) << "no filter entry chosen";
+}
+
+TEST_F(Browse, TheDialogShowsTheTableEntryOfEachTypeCode) {
+  const char* const kTable[] = {
+      "All files (*.*) |*.*|",
+      "Tiff files (*.tif) |*.tif|",
+      "Tiff files (*.tif) |*.tif|",
+      "PICT files (*.pct) |*.pct|",
+      "Clipboard files (*.clp) |*.clp|",
+      "All files (*.*) |*.*|",
+      "MacPaint files (*.mpt) |*.mpt|",
+      "EPSF files (*.eps) |*.eps|",
+      "Text files (*.txt) |*.txt|",
+      "BitMap files (*.bmp) |*.bmp|",
+      "PICT files (*.pct) |*.pct|",
+      "PICT files (*.pct) |*.pct|",
+      "All files (*.*) |*.*|",
+      "MSWord files (*.doc) |*.doc|",
+      "MSPowerPoint files (*.ppt) |*.ppt|",
+      "Rich Text Format files (*.rtf) |*.rtf|",
+      "GIFF files (*.gif) |*.gif|",
+      "Resourse files (*.rc) |*.rc|",
+      "Application files (*.exe) |*.exe|",
+      "All files (*.*) |*.*|",
+      "All files (*.*) |*.*|",
+      "Project files (*.mak) |*.mak|",
+      "Photoshop files (*.tif) |*.tif|",
+      "PCX files (*.pcx) |*.pcx|",
+      "GIFF files (*.gif) |*.gif|",
+      "Photocd files (*.pcd) |*.pcd|",
+      "JPEG files (*.jpg) |*.jpg|",
+      "Apple Script files (*.aps) |*.aps|",
+      "Code Warrior Project files (*.cwp) |*.cwp|",
+      "Dynamic Linked Library files (*.dll) |*.dll|",
+      "Project Make files (*.mak) |*.mak|",
+      "Cursor files (*.cur) |*.cur|",
+      "Class Wizard files (*.clw) |*.clw|",
+      "Icon files (*.ico) |*.ico|",
+      "Debug DataBase files (*.pdb) |*.pdb|",
+      "Resource files (*.rc) |*.rc|",
+      "Mac shared library files (*.sl) |*.sl|",
+      "Mac Debug files (*.mmp) |*.mmp|",
+      "Mac symbol files (*.mps) |*.mps|",
+      "Metrowerks Project files (*.mpr) |*.mpr|",
+      "Portable Network Graphics files (*.png) |*.png|",
+      "Flash Pix files (*.nif) |*.nif|",
+      "All files (*.*) |*.*|",
+  };
+  ChoosingUi ui("C:\\x.tif");
+  platform::SetUi(&ui);
+  MDiskFile file;
+  std::vector<int16_t> codes;
+  std::string filter;
+  for (int16_t code = 0; code < 43; ++code) {
+    codes.push_back(code);
+    filter += kTable[code];
+  }
+  EXPECT_EQ(file.BrowseOpenTypes(static_cast<int16_t>(codes.size()), codes.data()), MR_OKAY);
+  EXPECT_EQ(ui.shownFilter, filter + "|");
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ std::vector<BadFile> Cases() {
       {"PredictorWith16BitSamples",
        GreyFile(3, 2, std::vector<uint8_t>(12)).Add(258, 3, {16}).Add(259, 3, {5}).Add(317, 3, {2}).Build(),
        MR_OKAY, MR_FILE_READ_ERROR},
+      {"PackBitsIgnoresThePredictor",
+       GreyFile(3, 2, {0x05, 0, 1, 0, 2, 0, 3, 0x05, 0, 4, 0, 5, 0, 6})
+           .Add(258, 3, {16}).Add(259, 3, {32773}).Add(317, 3, {2}).Build(),
+       MR_OKAY, MR_OKAY},
       {"ColorMapTooShort", Grey({{262, {3}}, {320, {1, 2, 3}}}), MR_OKAY, MR_OKAY},
       {"ColorMapPastTheEnd",
        Patched(GreyFile(3, 2, kPixels).Add(262, 3, {3}).Add(320, 3, std::vector<uint32_t>(768)).Build(),

@@ -209,14 +209,14 @@ TEST_P(BadStripData, IsAReadError) {
   EXPECT_EQ(Decode(*codec, GetParam().encoded, 16, out), TIFF_ERR_READ);
 }
 
-// 9-bit codes, most significant bit first.
-std::vector<uint8_t> Codes9(std::initializer_list<uint32_t> codes) {
+// Codes of the given widths, most significant bit first.
+std::vector<uint8_t> PackCodes(const std::vector<std::pair<uint32_t, int>>& codes) {
   std::vector<uint8_t> bytes;
-  uint32_t bits = 0;
+  uint64_t bits = 0;
   int count = 0;
-  for (uint32_t code : codes) {
-    bits = (bits << 9) | code;
-    count += 9;
+  for (auto [code, width] : codes) {
+    bits = (bits << width) | code;
+    count += width;
     while (count >= 8) {
       count -= 8;
       bytes.push_back(static_cast<uint8_t>(bits >> count));
@@ -224,6 +224,12 @@ std::vector<uint8_t> Codes9(std::initializer_list<uint32_t> codes) {
   }
   if (count > 0) bytes.push_back(static_cast<uint8_t>(bits << (8 - count)));
   return bytes;
+}
+
+std::vector<uint8_t> Codes9(std::initializer_list<uint32_t> codes) {
+  std::vector<std::pair<uint32_t, int>> widths;
+  for (uint32_t code : codes) widths.emplace_back(code, 9);
+  return PackCodes(widths);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,6 +257,27 @@ TEST(Lzw, EncodesTheTiffExample) {
   Strip strip{9, {7, 7, 7, 8, 8, 7, 7, 6, 6}};
   auto codec = MakeCodec(TIFF_COMPRESSION_LZW, 1, 1, strip.rowBytes);
   EXPECT_EQ(Encode(*codec, strip), Codes9({256, 7, 258, 8, 8, 258, 6, 6, 257}));
+}
+
+// Bytes whose neighbouring pairs never repeat go out as one literal code
+// each, and every code adds a table entry. Readers of TIFF LZW (libtiff,
+// Pillow) take 9-bit codes while their own next entry is at most 510, one
+// entry behind the writer: so the writer sends literal j (written while its
+// next entry is 258 + j) in 9 bits up to j = 253 and in 10 bits from j = 254.
+TEST(Lzw, WidensItsCodesWhereTiffReadersDo) {
+  Strip strip{0, {}};
+  for (int i = 0; i < 256; ++i) strip.data.push_back(static_cast<uint8_t>(i));
+  for (int i = 0; i <= 88; i += 2) strip.data.push_back(static_cast<uint8_t>(i));
+  strip.rowBytes = strip.data.size();
+  std::vector<std::pair<uint32_t, int>> codes = {{256, 9}};
+  for (size_t j = 0; j < strip.data.size(); ++j) codes.emplace_back(strip.data[j], j <= 253 ? 9 : 10);
+  codes.emplace_back(257, 10);
+  auto codec = MakeCodec(TIFF_COMPRESSION_LZW, 1, 1, strip.rowBytes);
+  std::vector<uint8_t> encoded = Encode(*codec, strip);
+  EXPECT_EQ(encoded, PackCodes(codes));
+  std::vector<uint8_t> decoded;
+  ASSERT_EQ(Decode(*codec, PackCodes(codes), strip.data.size(), decoded), TIFF_OK);
+  EXPECT_EQ(decoded, strip.data);
 }
 
 }  // namespace

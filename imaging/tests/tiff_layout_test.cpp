@@ -1,12 +1,16 @@
 // The files the writer makes, byte for byte, and what the reader makes of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "imaging/bitmap_strip.h"
 #include "imaging/disk_file.h"
+#include "imaging/palette.h"
 #include "imaging/tests/tiff_file_builder.h"
 #include "imaging/tests/tiff_test_support.h"
 #include "imaging/tiff_directory.h"
@@ -51,53 +55,170 @@ class TiffLayout : public ::testing::Test {
   TempFolder m_folder;
 };
 
-TEST_F(TiffLayout, Grey8IsThe232ByteFile) {
-  auto image = Grey8(3, 2);
-  std::string path = m_folder / "grey.tif";
-  ASSERT_EQ(SaveBitmapAsTiff(path.c_str(), image.get()), MR_OKAY);
-  std::string file = m_folder.Read("grey.tif");
-  ASSERT_EQ(file.size(), 232u);
+// Little-endian bytes of a value.
+std::string Le(uint32_t value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+  return out;
+}
 
-  std::string expected = std::string("II*\0", 4) + std::string("\x28\0\0\0", 4);
-  expected += std::string("\0\0\0\0\0\x80\0\0", 8) + std::string("\0\0\0\0\0\x80\0\0", 8);  // positions
-  expected += std::string("\x2C\x01\0\0\x01\0\0\0", 8) + std::string("\x2C\x01\0\0\x01\0\0\0", 8);
-  expected += std::string("\x0F\0", 2);
-  auto entry = [](uint16_t tag, uint16_t type, uint32_t value) {
-    std::string e(12, '\0');
-    e[0] = static_cast<char>(tag);
-    e[1] = static_cast<char>(tag >> 8);
-    e[2] = static_cast<char>(type);
-    e[4] = 1;
-    for (int i = 0; i < 4; ++i) e[8 + i] = static_cast<char>(value >> (8 * i));
-    return e;
+struct GoldenEntry {
+  uint16_t tag;
+  uint16_t type;
+  uint32_t count;
+  uint32_t value;  // inline value (left-justified) or offset
+};
+
+// A file as SaveBitmapAsTiff must write it: the values stored out of line
+// from offset 8 on, the directory right after them, then the pixels.
+struct Golden {
+  const char* name;
+  int32_t pixelType;
+  int16_t bits;
+  std::string pixels;  // 3 x 2 image, unpadded lines
+  std::string outOfLine;
+  std::vector<GoldenEntry> entries;
+};
+
+void PrintTo(const Golden& golden, std::ostream* out) { *out << golden.name; }
+
+std::string Rational(uint32_t numerator, uint32_t denominator) {
+  return Le(numerator, 4) + Le(denominator, 4);
+}
+
+// 16 colours of which the first three are set: the rest of the map stays 0.
+const MPaletteEntry kColours[] = {{1, 0, 0x1111, 0x2222, 0x3333},
+                                  {1, 1, 0xFFFF, 0x0000, 0x8000},
+                                  {1, 2, 0x0102, 0x0304, 0x0506}};
+
+std::string ColorMap16() {
+  std::string map;
+  for (int part = 0; part < 3; ++part) {
+    for (int i = 0; i < 16; ++i) {
+      const MPaletteEntry* e = i < 3 ? &kColours[i] : nullptr;
+      uint16_t v = e == nullptr ? 0 : part == 0 ? e->red : part == 1 ? e->green : e->blue;
+      map += Le(v, 2);
+    }
+  }
+  return map;
+}
+
+std::vector<Golden> Goldens() {
+  const std::string origin = Rational(0, 32768);
+  const std::string ppi = Rational(300, 1);
+  return {
+      {"Grey8",
+       BITMAPTYPE_GRAY,
+       8,
+       "\x0A\x0B\x0C\x0D\x0E\x0F",
+       origin + origin + ppi + ppi,
+       {{254, 4, 1, 0},
+        {256, 3, 1, 3},
+        {257, 3, 1, 2},
+        {258, 3, 1, 8},
+        {259, 3, 1, 1},
+        {262, 3, 1, 1},
+        {273, 4, 1, 226},
+        {277, 3, 1, 1},
+        {278, 4, 1, 2},
+        {279, 4, 1, 6},
+        {282, 5, 1, 24},
+        {283, 5, 1, 32},
+        {286, 5, 1, 8},
+        {287, 5, 1, 16},
+        {296, 3, 1, 2}}},
+      {"Rgb8",
+       BITMAPTYPE_RGB,
+       8,
+       "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x11\x12",
+       origin + origin + std::string("\x08\0\x08\0\x08\0", 6) + ppi + ppi,
+       {{254, 4, 1, 0},
+        {256, 3, 1, 3},
+        {257, 3, 1, 2},
+        {258, 3, 3, 24},
+        {259, 3, 1, 1},
+        {262, 3, 1, 2},
+        {273, 4, 1, 244},
+        {277, 3, 1, 3},
+        {278, 4, 1, 2},
+        {279, 4, 1, 18},
+        {282, 5, 1, 30},
+        {283, 5, 1, 38},
+        {284, 3, 1, 1},
+        {286, 5, 1, 8},
+        {287, 5, 1, 16},
+        {296, 3, 1, 2}}},
+      {"Palette4",
+       BITMAPTYPE_PALETTE,
+       4,
+       std::string("\x01\x20\x12\x00", 4),
+       ColorMap16() + origin + origin + ppi + ppi,
+       {{254, 4, 1, 0},
+        {256, 3, 1, 3},
+        {257, 3, 1, 2},
+        {258, 3, 1, 4},
+        {259, 3, 1, 1},
+        {262, 3, 1, 3},
+        {273, 4, 1, 334},
+        {277, 3, 1, 1},
+        {278, 4, 1, 2},
+        {279, 4, 1, 4},
+        {282, 5, 1, 120},
+        {283, 5, 1, 128},
+        {286, 5, 1, 104},
+        {287, 5, 1, 112},
+        {296, 3, 1, 2},
+        {320, 3, 48, 8}}},
   };
-  expected += entry(254, 4, 0) + entry(256, 3, 3) + entry(257, 3, 2) + entry(258, 3, 8) +
-              entry(259, 3, 1) + entry(262, 3, 1) + entry(273, 4, 226) + entry(277, 3, 1) +
-              entry(278, 4, 2) + entry(279, 4, 6) + entry(282, 5, 24) + entry(283, 5, 32) +
-              entry(286, 5, 8) + entry(287, 5, 16) + entry(296, 3, 2);
-  expected += std::string(4, '\0');
-  expected += "\x0A\x0B\x0C\x0D\x0E\x0F";
-  EXPECT_EQ(file, expected);
 }
 
-TEST_F(TiffLayout, Rgb8HasItsBitsPerSampleAt24AndTheDirectoryAt46) {
-  auto image = MakeImage(tiff_test::kRgb8, 2, 3);
-  image->SetYResolution(300.0f);
-  image->SetYOrigin(0.0f);
-  std::string path = m_folder / "rgb.tif";
-  ASSERT_EQ(SaveBitmapAsTiff(path.c_str(), image.get()), MR_OKAY);
-  std::string file = m_folder.Read("rgb.tif");
-  ASSERT_EQ(file.size(), 244u + 18u);
-  EXPECT_EQ(file.substr(4, 4), std::string("\x2E\0\0\0", 4));
-  EXPECT_EQ(file.substr(24, 6), std::string("\x08\0\x08\0\x08\0", 6));
-  EXPECT_EQ(file.substr(30, 16), std::string("\x2C\x01\0\0\x01\0\0\0\x2C\x01\0\0\x01\0\0\0", 16));
-  EXPECT_EQ(file.substr(46, 2), std::string("\x10\0", 2));
-  // Entry 12 (index 12 after 254..283) is PlanarConfiguration 1.
-  EXPECT_EQ(file.substr(48 + 12 * 12, 12), std::string("\x1C\x01\x03\0\x01\0\0\0\x01\0\0\0", 12));
-  // StripOffsets 244.
-  EXPECT_EQ(file.substr(48 + 6 * 12, 12), std::string("\x11\x01\x04\0\x01\0\0\0\xF4\0\0\0", 12));
-  EXPECT_EQ(file.substr(244), std::string(reinterpret_cast<const char*>(image->GetData()), 18));
+class TiffGolden : public ::testing::TestWithParam<Golden> {
+ protected:
+  TempFolder m_folder;
+};
+
+TEST_P(TiffGolden, SaveWritesTheFileByteForByte) {
+  const Golden& g = GetParam();
+  MBitmap image;
+  image.SetPixelType(g.pixelType);
+  image.SetBitsPerSample(g.bits);
+  image.SetWidth(3);
+  image.SetHeight(2);
+  image.SetXResolution(300.0f);
+  image.SetYResolution(300.0f);
+  image.SetXOrigin(0.0f);
+  image.SetYOrigin(0.0f);
+  image.SetAlignment(LINEALIGN_BYTE);
+  if (g.pixelType == BITMAPTYPE_PALETTE) {
+    MPalette palette;
+    palette.SetSize(3);
+    for (int32_t i = 0; i < 3; ++i) palette.SetEntry(i, kColours[i]);
+    image.SetPalette(palette);
+  }
+  ASSERT_EQ(image.AllocateData(), MR_OKAY);
+  ASSERT_EQ(image.GetDataSize(), g.pixels.size());
+  std::copy(g.pixels.begin(), g.pixels.end(), image.GetData());
+  std::string path = m_folder / "golden.tif";
+  ASSERT_EQ(SaveBitmapAsTiff(path.c_str(), &image), MR_OKAY);
+
+  uint32_t directory = 8 + static_cast<uint32_t>(g.outOfLine.size());
+  std::string expected = std::string("II*\0", 4) + Le(directory, 4) + g.outOfLine;
+  expected += Le(static_cast<uint32_t>(g.entries.size()), 2);
+  for (const GoldenEntry& e : g.entries) {
+    expected += Le(e.tag, 2) + Le(e.type, 2) + Le(e.count, 4) + Le(e.value, 4);
+  }
+  expected += Le(0, 4);
+  EXPECT_EQ(expected.size(), g.entries[6].value) << "StripOffsets points right after the directory";
+  expected += g.pixels;
+  std::string file = m_folder.Read("golden.tif");
+  ASSERT_EQ(file.size(), expected.size());
+  for (size_t i = 0; i < file.size(); ++i) {
+    ASSERT_EQ(static_cast<uint8_t>(file[i]), static_cast<uint8_t>(expected[i])) << "at byte " << i;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffGolden, ::testing::ValuesIn(Goldens()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TiffLayout, Grey1IsWhiteIsZeroOnDiskAndTheImageStaysAsItWas) {
   auto image = MakeImage(tiff_test::kGrey1, 9, 3);
