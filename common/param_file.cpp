@@ -1,10 +1,10 @@
 #include "common/param_file.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/c_number.h"
 #include "platform/text_file.h"
 
 ParamFile::ParamFile(const char* path, ErrorInfo* errors)
@@ -33,14 +33,16 @@ bool ReadLine(platform::TextFile& file, char (&line)[ParamFile::kValueSize]) {
 }
 
 // Splits "key=value" and folds the key; false when the line has no "=".
-// Leading "=" characters are not part of the key.
+// Leading "=" characters are not part of the key. Only A to Z fold, as in the
+// "C" locale, whatever locale the process runs in.
 bool SplitKeyLine(char* line, char*& key, char*& value) {
   key = line;
   while (*key == '=') ++key;
   char* equals = std::strchr(key, '=');
   if (!equals) return false;
   *equals = '\0';
-  for (char* c = key; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+  for (char* c = key; *c; ++c)
+    if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
   value = equals + 1;
   if (char* end = std::strchr(value, '=')) *end = '\0';
   return true;
@@ -55,7 +57,7 @@ int32_t ToLong(const char* text) {
   return static_cast<int32_t>(value);
 }
 
-float ToFloat(const char* text) { return static_cast<float>(std::atof(text)); }
+float ToFloat(const char* text) { return static_cast<float>(platform::CAtof(text)); }
 
 }  // namespace
 

@@ -31,6 +31,8 @@ class ParamFile {
   void GetString(const char* section, const char* key, char* text);
   // The value cut to `size` - 1 characters.
   void GetString(const char* section, const char* key, char* text, size_t size);
+  // atol of a 32-bit long: a number beyond its range stops at INT32_MAX or
+  // INT32_MIN. GetShort keeps the low 16 bits of that.
   void GetLong(const char* section, const char* key, int32_t& value);
   void GetShort(const char* section, const char* key, int16_t& value);
   void GetFloat(const char* section, const char* key, float& value);

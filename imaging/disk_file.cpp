@@ -324,7 +324,7 @@ MRESULT MDiskFile::SetModTime(int64_t time) {
   if (m_path.empty()) return MR_LOGIC_ERROR;
   RefreshStatus();
   m_statValid = false;
-  return platform::SetModifiedTime(m_path, time) ? MR_OKAY : MR_LOGIC_ERROR;
+  return platform::SetFileTime(m_path, time) ? MR_OKAY : MR_LOGIC_ERROR;
 }
 
 MRESULT MDiskFile::GetModTime(int64_t* time) {
@@ -352,10 +352,10 @@ bool MDiskFile::RefreshStatus() {
 void MDiskFile::MeasureTimeCorrection() {
   int64_t first = m_status.modified;
   platform::FileStatus again;
-  if (!platform::SetModifiedTime(m_path, first) || !platform::GetFileStatus(m_path, again)) return;
+  if (!platform::SetFileTime(m_path, first) || !platform::GetFileStatus(m_path, again)) return;
   int64_t correction = first - again.modified;
   if (correction != 0) {
-    if (!platform::SetModifiedTime(m_path, first + correction)) return;
+    if (!platform::SetFileTime(m_path, first + correction)) return;
     m_status.modified = first;
   }
   g_timeCorrection = correction;

@@ -34,12 +34,11 @@ bool SetReadOnly(std::string_view path, bool readOnly) {
   return ::chmod(host.c_str(), mode) == 0;
 }
 
-bool SetModifiedTime(std::string_view path, int64_t modified) {
+bool SetFileTime(std::string_view path, int64_t time) {
   std::string host = ResolvePath(path);
   timespec times[2];
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = static_cast<time_t>(modified);
-  times[1].tv_nsec = 0;
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(time);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
   return !host.empty() && ::utimensat(AT_FDCWD, host.c_str(), times, 0) == 0;
 }
 

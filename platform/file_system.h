@@ -20,7 +20,8 @@ struct FileStatus {
 // False when the path does not exist.
 bool GetFileStatus(std::string_view path, FileStatus& status);
 bool SetReadOnly(std::string_view path, bool readOnly);
-bool SetModifiedTime(std::string_view path, int64_t modified);
+// Sets both the access and the modification time.
+bool SetFileTime(std::string_view path, int64_t time);
 bool DeleteFile(std::string_view path);
 bool RenameFile(std::string_view from, std::string_view to);
 

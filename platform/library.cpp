@@ -15,9 +15,8 @@ namespace {
 std::string g_lastError;
 
 bool EndsWith(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() &&
-         std::equal(tail.rbegin(), tail.rend(), text.rbegin(),
-                    [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+  auto same = [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); };
+  return text.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), text.rbegin(), same);
 }
 
 bool IsFile(const std::string& path) {
@@ -31,10 +30,10 @@ std::string Locate(std::string_view name) {
     std::string host = ResolvePath(name);
     return IsFile(host) ? host : std::string();
   }
-  const std::vector<std::string> folders = {ProgramFolder(), ResolvePath(SystemFolder()),
-                                            ResolvePath(WindowsFolder()), ResolvePath(".")};
+  const std::string folders[] = {ProgramFolder(), SystemFolder(), WindowsFolder(), "."};
   for (const std::string& folder : folders) {
-    std::string host = ResolvePath(folder + "/" + std::string(name));
+    if (folder.empty()) continue;  // a folder on an unmapped drive
+    std::string host = ResolvePath(folder) + "/" + std::string(name);
     if (IsFile(host)) return host;
   }
   return std::string();
@@ -63,9 +62,10 @@ LibraryHandle LoadDynamicLibrary(std::string_view name) {
     std::string path = Locate(candidate);
     if (!path.empty()) return Open(path);
   }
-  // Last, the host's own search (bare names only, as the host resolves them).
+  // Last, the host's own search (bare names only, as the host resolves them;
+  // the host takes an empty name for the program itself).
   for (const std::string& candidate : Candidates(name)) {
-    if (candidate.find_first_of("\\/") != std::string::npos) continue;
+    if (candidate.empty() || candidate.find_first_of("\\/") != std::string::npos) continue;
     if (LibraryHandle handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
   }
   g_lastError = "cannot find " + std::string(name);

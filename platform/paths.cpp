@@ -138,9 +138,24 @@ int DriveOfHostPath(const std::string& host, std::string& root) {
   return best;
 }
 
-std::string EnvironmentOr(const char* name, std::string fallback) {
+// `host` in drive form ("C:\" or "C:\util"); a folder outside every drive as it is.
+std::string DrivePath(const std::string& host) {
+  std::string root;
+  int drive = DriveOfHostPath(host, root);
+  if (drive < 0) return host;
+  std::string rest = host.substr(root == "/" ? 0 : root.size());
+  std::string text(1, static_cast<char>('A' + drive));
+  text += ':';
+  for (char c : rest) text += c == '/' ? '\\' : c;
+  if (text.size() == 2) text += '\\';
+  return text;
+}
+
+// A folder named by the environment (any path form) or `fallback`, in drive form.
+std::string FolderFromEnvironment(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
-  return value && *value ? std::string(value) : fallback;
+  std::string host = value && *value ? ResolvePath(value) : fallback;
+  return host.empty() ? host : DrivePath(host);
 }
 
 }  // namespace
@@ -156,7 +171,8 @@ void SetDriveFolder(char letter, std::string_view hostFolder) {
 }
 
 std::string ResolvePath(std::string_view path) {
-  if (!path.empty() && path[0] == '/') return std::string(path);
+  if (path.empty()) return std::string();  // names nothing, as on Windows
+  if (path[0] == '/') return std::string(path);
   std::string current = HostCurrentDirectory();
   std::string currentRoot;
   DriveOfHostPath(current, currentRoot);
@@ -169,22 +185,11 @@ std::string ResolvePath(std::string_view path) {
     bool relativeToCurrent = (rest.empty() || !IsSeparator(rest[0])) && root == currentRoot;
     return Join(root, relativeToCurrent ? current : root, rest);
   }
-  if (!path.empty() && IsSeparator(path[0])) return Join(currentRoot, currentRoot, path);
+  if (IsSeparator(path[0])) return Join(currentRoot, currentRoot, path);
   return Join(currentRoot, current, path);
 }
 
-std::string CurrentDirectory() {
-  std::string host = HostCurrentDirectory();
-  std::string root;
-  int drive = DriveOfHostPath(host, root);
-  if (drive < 0) return host;
-  std::string rest = host.substr(root == "/" ? 0 : root.size());
-  std::string text(1, static_cast<char>('A' + drive));
-  text += ':';
-  for (char c : rest) text += c == '/' ? '\\' : c;
-  if (text.size() == 2) text += '\\';
-  return text;
-}
+std::string CurrentDirectory() { return DrivePath(HostCurrentDirectory()); }
 
 char CurrentDrive() { return CurrentDirectory()[0]; }
 
@@ -213,8 +218,10 @@ std::string ProgramFolder() {
   return slash == 0 ? std::string("/") : program.substr(0, slash);
 }
 
-std::string WindowsFolder() { return EnvironmentOr("SCANVET_WINDIR", ProgramFolder()); }
+std::string WindowsFolder() { return FolderFromEnvironment("SCANVET_WINDIR", ProgramFolder()); }
 
-std::string SystemFolder() { return EnvironmentOr("SCANVET_SYSDIR", ProgramFolder() + "/lib"); }
+std::string SystemFolder() {
+  return FolderFromEnvironment("SCANVET_SYSDIR", ProgramFolder() + "/lib");
+}
 
 }  // namespace platform

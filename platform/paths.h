@@ -17,7 +17,7 @@ void SetDriveFolder(char letter, std::string_view hostFolder);
 // ("\util"), a relative path, or a host path ("/tmp/x", taken as it is).
 // Each component that does not exist as written is matched in any case;
 // names that exist in no case keep the case given (new files). "" when the
-// drive is not mapped.
+// path is empty or its drive is not mapped.
 std::string ResolvePath(std::string_view path);
 
 // Current directory in drive form ("C:\" or "C:\util"), and its drive letter.
@@ -32,8 +32,9 @@ bool CreateDirectory(std::string_view path);
 
 // Host folder of the running program.
 std::string ProgramFolder();
-// The Windows and system folders: SCANVET_WINDIR and SCANVET_SYSDIR (any
-// path form), by default the program's folder and its lib folder.
+// The Windows and system folders in drive form ("C:\bin"), as Windows gives
+// them: SCANVET_WINDIR and SCANVET_SYSDIR (any path form), by default the
+// program's folder and its lib folder. "" when the variable names an unmapped drive.
 std::string WindowsFolder();
 std::string SystemFolder();
 

@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include <sys/stat.h>
+
 #include "platform/paths.h"
 
 namespace platform {
@@ -11,6 +13,9 @@ bool TextFile::Open(std::string_view path, Mode mode) {
   // Binary underneath: the line-end translation is ours, the same on every host.
   const char* flags = mode == Mode::Read ? "rb" : mode == Mode::Write ? "wb" : "ab";
   m_file = std::fopen(host.c_str(), flags);
+  // The host opens a folder for reading; Windows does not, and neither do we.
+  struct stat info;
+  if (m_file && (::fstat(::fileno(m_file), &info) != 0 || S_ISDIR(info.st_mode))) Close();
   return m_file != nullptr;
 }
 

@@ -1,10 +1,10 @@
 #include "testhandler/target_table.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/c_number.h"
 #include "platform/text_file.h"
 #include "testhandler/area_rules.h"
 
@@ -17,7 +17,7 @@ void ParseNumbers(const char* text, float numbers[4]) {
   for (int i = 0; i < 4; ++i) {
     while (*text == ' ') ++text;
     if (!*text) return;
-    numbers[i] = static_cast<float>(std::atof(text));
+    numbers[i] = static_cast<float>(platform::CAtof(text));
     while (*text && *text != ' ') ++text;
   }
 }

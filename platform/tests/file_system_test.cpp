@@ -20,9 +20,10 @@ TEST(FileSystem, StatusPermissionsAndTimes) {
   EXPECT_TRUE(status.readOnly);
   ASSERT_TRUE(platform::SetReadOnly(path, false));
 
-  ASSERT_TRUE(platform::SetModifiedTime(path, 946684800));
+  ASSERT_TRUE(platform::SetFileTime(path, 946684800));
   ASSERT_TRUE(platform::GetFileStatus(path, status));
   EXPECT_EQ(status.modified, 946684800);
+  EXPECT_EQ(status.accessed, 946684800);
 
   EXPECT_TRUE(platform::GetFileStatus(folder.Path().string(), status));
   EXPECT_TRUE(status.isDirectory);

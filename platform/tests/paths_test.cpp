@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "testsupport/temp_folder.h"
@@ -41,6 +42,12 @@ TEST_F(PathsTest, ResolvesDrivePathsInAnyCase) {
   EXPECT_EQ(platform::ResolvePath("util\\.\\..\\util\\target.txt"), expected);
   EXPECT_EQ(platform::ResolvePath("Z:\\tmp\\x"), "/tmp/x");
   EXPECT_EQ(platform::ResolvePath("/tmp/Host"), "/tmp/Host") << "host paths as they are";
+}
+
+TEST_F(PathsTest, EmptyPathNamesNothing) {
+  EXPECT_EQ(platform::ResolvePath(""), "");
+  EXPECT_FALSE(platform::DirectoryExists(""));
+  EXPECT_FALSE(platform::ChangeDirectory(""));
 }
 
 TEST_F(PathsTest, NewNamesKeepTheirCaseBelowExistingFolders) {
@@ -86,6 +93,33 @@ TEST_F(PathsTest, ExtraDrivesMapToFolders) {
   EXPECT_EQ(platform::DriveFolder('E'), m_root + "/media");
   EXPECT_EQ(platform::ResolvePath("E:\\SETUP.EXE"), m_root + "/media/Setup.exe");
   platform::SetDriveFolder('E', "");
+}
+
+// CTest starts the suite with SCANVET_DRIVES set (see CMakeLists.txt).
+TEST(DriveTable, ReadsTheEnvironment) {
+  if (!std::getenv("SCANVET_DRIVES")) GTEST_SKIP() << "run through ctest";
+  EXPECT_EQ(platform::DriveFolder('D'), "/media/cdrom") << "lower-case letter, trailing /";
+  EXPECT_EQ(platform::DriveFolder('Y'), "/scanvet-y");
+  EXPECT_EQ(platform::DriveFolder('K'), "") << "an entry without a folder maps nothing";
+  EXPECT_EQ(platform::DriveFolder('Z'), "/");
+  EXPECT_EQ(platform::ResolvePath("Y:\\x"), "/scanvet-y/x");
+}
+
+// Windows reports these folders as drive paths; callers append "\\name".
+TEST_F(PathsTest, WindowsAndSystemFoldersInDriveForm) {
+  fs::create_directories(m_root + "/Windows/System");
+  ::setenv("SCANVET_WINDIR", (m_root + "/Windows").c_str(), 1);
+  ::setenv("SCANVET_SYSDIR", "c:\\windows\\SYSTEM", 1);
+  EXPECT_EQ(platform::WindowsFolder(), "C:\\Windows");
+  EXPECT_EQ(platform::SystemFolder(), "C:\\Windows\\System");
+  ::setenv("SCANVET_SYSDIR", "Q:\\system", 1);
+  platform::SetDriveFolder('Q', "");
+  EXPECT_EQ(platform::SystemFolder(), "") << "unmapped drive";
+  ::unsetenv("SCANVET_WINDIR");
+  ::unsetenv("SCANVET_SYSDIR");
+  EXPECT_EQ(platform::ResolvePath(platform::WindowsFolder()), platform::ProgramFolder());
+  EXPECT_EQ(platform::ResolvePath(platform::SystemFolder()), platform::ProgramFolder() + "/lib");
+  EXPECT_EQ(platform::WindowsFolder()[1], ':');
 }
 
 }  // namespace

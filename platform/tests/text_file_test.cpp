@@ -49,9 +49,10 @@ TEST(TextFile, WritesCrLfAndAppends) {
   EXPECT_EQ(folder.Read("out.txt"), "a\r\nb\r\n\r\nc\r\n");
 }
 
-TEST(TextFile, MissingFile) {
+TEST(TextFile, MissingFileAndFolder) {
   TempFolder folder;
   platform::TextFile file;
+  EXPECT_FALSE(file.Open(folder.Path().string(), platform::TextFile::Mode::Read));
   EXPECT_FALSE(file.Open(folder / "none.txt", platform::TextFile::Mode::Read));
   char buffer[8];
   EXPECT_FALSE(file.ReadLine(buffer, sizeof buffer));
