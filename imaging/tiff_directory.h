@@ -31,6 +31,7 @@ inline constexpr uint16_t TIFF_TAG_IMAGELENGTH = 257;
 inline constexpr uint16_t TIFF_TAG_BITSPERSAMPLE = 258;
 inline constexpr uint16_t TIFF_TAG_COMPRESSION = 259;
 inline constexpr uint16_t TIFF_TAG_PHOTOMETRIC = 262;
+inline constexpr uint16_t TIFF_TAG_FILLORDER = 266;
 inline constexpr uint16_t TIFF_TAG_STRIPOFFSETS = 273;
 inline constexpr uint16_t TIFF_TAG_SAMPLESPERPIXEL = 277;
 inline constexpr uint16_t TIFF_TAG_ROWSPERSTRIP = 278;
@@ -43,6 +44,7 @@ inline constexpr uint16_t TIFF_TAG_YPOSITION = 287;
 inline constexpr uint16_t TIFF_TAG_RESOLUTIONUNIT = 296;
 inline constexpr uint16_t TIFF_TAG_PREDICTOR = 317;
 inline constexpr uint16_t TIFF_TAG_COLORMAP = 320;
+inline constexpr uint16_t TIFF_TAG_SAMPLEFORMAT = 339;
 
 inline constexpr uint16_t TIFF_LITTLE_ENDIAN = 0x4949;  // "II"
 inline constexpr uint16_t TIFF_BIG_ENDIAN = 0x4D4D;     // "MM"

@@ -13,6 +13,22 @@ namespace {
 constexpr int16_t kPixelTypes[] = {BITMAPTYPE_GRAY, BITMAPTYPE_GRAY, BITMAPTYPE_RGB,
                                    BITMAPTYPE_PALETTE};
 
+// Resolution and position units in an inch: ResolutionUnit 3 gives them per
+// centimetre; 2 (inch) and 1 (no unit) are taken as they stand.
+float UnitsPerInch(const TiffDirectory& dir) { return dir.resolutionUnit == 3 ? 2.54f : 1.0f; }
+
+// SampleFormat 1, unsigned integers, is the only one the images hold; signed
+// or floating-point samples would read as other values.
+bool UnsignedSamples(TiffDirectory& dir) {
+  const TiffEntry* entry = TiffFindEntry(dir, TIFF_TAG_SAMPLEFORMAT);
+  uint32_t count = entry == nullptr ? 0 : std::min<uint32_t>(entry->count, TIFF_MAX_SAMPLES);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t format = 0;
+    if (TiffGetUnsigned(dir, TIFF_TAG_SAMPLEFORMAT, i, format) != TIFF_OK || format != 1) return false;
+  }
+  return true;
+}
+
 float Ratio(const uint32_t (&rational)[2]) {
   return static_cast<float>(rational[0]) / static_cast<float>(rational[1]);
 }
@@ -128,15 +144,15 @@ MRESULT MTiffReader::GetPosition(float* x, float* y) {
   } else {
     xPosition = 0.0f;
   }
-  if (x != nullptr) *x = xPosition;
-  if (y != nullptr) *y = yPosition;
+  if (x != nullptr) *x = xPosition / UnitsPerInch(*m_dir);
+  if (y != nullptr) *y = yPosition / UnitsPerInch(*m_dir);
   return MR_OKAY;
 }
 
 // Only images an MBitmap can hold: one or three samples of one depth, chunky.
 MRESULT MTiffReader::CheckFormat() const {
   const TiffDirectory& dir = *m_dir;
-  if (dir.photometric < 0 || dir.photometric > 3) return MR_NOT_SUPPORTED;
+  if (dir.photometric < 0 || dir.photometric > 3 || !UnsignedSamples(*m_dir)) return MR_NOT_SUPPORTED;
   int samples = dir.photometric == 2 ? 3 : 1;
   if (dir.samplesPerPixel != samples || (samples > 1 && dir.planarConfig != 1)) {
     return MR_NOT_SUPPORTED;
@@ -160,8 +176,8 @@ MRESULT MTiffReader::ReadInto(MBitmap& image, int32_t lines) {
   int16_t bits = dir.bitsPerSample[0];
   image.SetPixelType(kPixelTypes[dir.photometric]);
   image.SetBitsPerSample(bits);
-  image.SetXResolution(Ratio(dir.xResolution));
-  image.SetYResolution(Ratio(dir.yResolution));
+  image.SetXResolution(Ratio(dir.xResolution) * UnitsPerInch(dir));
+  image.SetYResolution(Ratio(dir.yResolution) * UnitsPerInch(dir));
   image.SetWidth(dir.imageWidth);
   image.SetHeight(dir.imageLength);
   image.SetAlignment(LINEALIGN_BYTE);

@@ -27,6 +27,23 @@ class StripSink : public ByteSink {
   TiffDirectory& m_dir;
 };
 
+void ReverseBits(uint8_t* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    unsigned b = data[i];
+    b = (b & 0xF0) >> 4 | (b & 0x0F) << 4;
+    b = (b & 0xCC) >> 2 | (b & 0x33) << 2;
+    data[i] = static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+  }
+}
+
+// FillOrder 2: the first pixel of each byte is in its lowest bit. The bytes
+// of such strips are mirrored before they are decoded, as other readers do.
+bool LowBitFirst(TiffDirectory& dir) {
+  uint32_t order = 1;
+  return TiffFindEntry(dir, TIFF_TAG_FILLORDER) != nullptr &&
+         TiffGetUnsigned(dir, TIFF_TAG_FILLORDER, 0, order) == TIFF_OK && order == 2;
+}
+
 // A strip's encoded data read from the file in blocks; the first block is
 // sized by the strip's byte count when the file gives one.
 class StripSource : public ByteSource {
@@ -34,14 +51,15 @@ class StripSource : public ByteSource {
   static constexpr size_t kMaxBlock = 1 << 20;
   static constexpr size_t kMinBlock = 4096;
 
-  StripSource(TiffDirectory& dir, size_t sizeHint)
-      : m_dir(dir), m_blockSize(std::clamp(sizeHint, kMinBlock, kMaxBlock)) {}
+  StripSource(TiffDirectory& dir, size_t sizeHint, bool mirrored)
+      : m_dir(dir), m_blockSize(std::clamp(sizeHint, kMinBlock, kMaxBlock)), m_mirrored(mirrored) {}
 
   bool Next(const uint8_t*& data, size_t& size) override {
     if (!m_block) m_block.reset(new (std::nothrow) uint8_t[m_blockSize]);
     if (!m_block) return false;
     size_t got = 0;
     if (TiffReadSome(m_dir, m_block.get(), m_blockSize, got) != TIFF_OK || got == 0) return false;
+    if (m_mirrored) ReverseBits(m_block.get(), got);
     data = m_block.get();
     size = got;
     return true;
@@ -50,6 +68,7 @@ class StripSource : public ByteSource {
  private:
   TiffDirectory& m_dir;
   size_t m_blockSize;
+  bool m_mirrored;
   std::unique_ptr<uint8_t[]> m_block;
 };
 
@@ -176,7 +195,7 @@ int ReadCompressed(TiffDirectory& dir, int32_t strip, uint32_t offset, int32_t r
                    int32_t lines, uint8_t* data, int32_t stride) {
   size_t rowBytes = static_cast<size_t>(dir.rowBytes);
   // The byte count is looked up before the seek: it may lie elsewhere in the file.
-  StripSource source(dir, StripSizeHint(dir, strip));
+  StripSource source(dir, StripSizeHint(dir, strip), LowBitFirst(dir));
   int status = TiffSeek(dir, offset, TIFF_ERR_READ);
   if (status != TIFF_OK) return status;
   if (rowInStrip == 0 && (static_cast<size_t>(stride) == rowBytes || lines == 1)) {
@@ -233,6 +252,7 @@ int TiffReadRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t lines
   if (status == TIFF_OK) status = PrepareCodec(dir);
   if (status != TIFF_OK) return status;
   StripLayout layout = Layout(dir);
+  bool mirrored = dir.compression == TIFF_COMPRESSION_NONE && LowBitFirst(dir);
   for (int32_t line = firstLine; line < firstLine + lines && status == TIFF_OK;) {
     int32_t strip = plane * layout.stripsPerPlane + line / layout.rowsPerStrip;
     int32_t rowInStrip = line % layout.rowsPerStrip;
@@ -246,7 +266,9 @@ int TiffReadRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t lines
                    : ReadCompressed(dir, strip, offset, rowInStrip, take, rows, stride);
     }
     for (int32_t i = 0; i < take && status == TIFF_OK; ++i) {
-      FixSampleOrder(dir, rows + static_cast<size_t>(i) * static_cast<size_t>(stride));
+      uint8_t* row = rows + static_cast<size_t>(i) * static_cast<size_t>(stride);
+      if (mirrored) ReverseBits(row, static_cast<size_t>(dir.rowBytes));
+      FixSampleOrder(dir, row);
     }
     line += take;
   }
