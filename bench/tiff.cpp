@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "imaging/bitmap.h"
-#include "imaging/codec.h"
-#include "imaging/disk_file.h"
-#include "imaging/tiff_reader.h"
-#include "imaging/tiff_writer.h"
+#include "imaging/tiff/codec.h"
+#include "imaging/tiff/disk_file.h"
+#include "imaging/tiff/tiff_reader.h"
+#include "imaging/tiff/tiff_writer.h"
 #include "platform/file_system.h"
+#include "testsupport/byte_streams.h"
 
 namespace {
 
@@ -139,31 +140,6 @@ void PlainRead(benchmark::State& state) {
 
 // --- codecs -----------------------------------------------------------------
 
-class VectorSink : public ByteSink {
- public:
-  int Put(const uint8_t* data, size_t size) override {
-    bytes.insert(bytes.end(), data, data + size);
-    return TIFF_OK;
-  }
-  std::vector<uint8_t> bytes;
-};
-
-class SpanSource : public ByteSource {
- public:
-  SpanSource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-  bool Next(const uint8_t*& data, size_t& size) override {
-    if (m_size == 0) return false;
-    data = m_data;
-    size = m_size;
-    m_size = 0;
-    return true;
-  }
-
- private:
-  const uint8_t* m_data;
-  size_t m_size;
-};
-
 int32_t StripCount() { return (kHeight + kRowsPerStrip - 1) / kRowsPerStrip; }
 int32_t RowsIn(int32_t strip) { return std::min(kRowsPerStrip, kHeight - strip * kRowsPerStrip); }
 
@@ -175,7 +151,7 @@ struct Encoded {
 
 Encoded OurEncode(Codec& codec) {
   Encoded out;
-  VectorSink sink;
+  MemorySink sink;
   sink.bytes.reserve(ImageBytes());
   const uint8_t* data = Scan().GetData();
   for (int32_t strip = 0; strip < StripCount(); ++strip) {
@@ -205,7 +181,7 @@ void OurDecodeBench(benchmark::State& state, uint16_t compression) {
   for (auto _ : state) {
     size_t start = 0;
     for (int32_t strip = 0; strip < StripCount(); ++strip) {
-      SpanSource source(encoded.bytes.data() + start, encoded.ends[static_cast<size_t>(strip)] - start);
+      MemorySource source(encoded.bytes.data() + start, encoded.ends[static_cast<size_t>(strip)] - start);
       codec->DecodeStrip(source, out.data() + static_cast<size_t>(strip) * kRowsPerStrip * kRowBytes,
                          static_cast<size_t>(RowsIn(strip)) * kRowBytes);
       start = encoded.ends[static_cast<size_t>(strip)];

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/c_number.h"
 #include "platform/text_file.h"
 
@@ -41,8 +42,7 @@ bool SplitKeyLine(char* line, char*& key, char*& value) {
   char* equals = std::strchr(key, '=');
   if (!equals) return false;
   *equals = '\0';
-  for (char* c = key; *c; ++c)
-    if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
+  for (char* c = key; *c; ++c) *c = platform::AsciiLower(*c);
   value = equals + 1;
   if (char* end = std::strchr(value, '=')) *end = '\0';
   return true;

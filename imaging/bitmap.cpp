@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "imaging/bitmap_strip.h"
-#include "imaging/buffer_heap.h"
-#include "imaging/sample_access.h"
+#include "imaging/detail/buffer_heap.h"
+#include "imaging/detail/sample_access.h"
 
 using imaging_detail::IsMonochrome;
 using imaging_detail::ReadSample;

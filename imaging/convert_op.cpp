@@ -6,9 +6,9 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/bitmap_strip.h"
-#include "imaging/op_support.h"
+#include "imaging/detail/op_support.h"
 #include "imaging/palette.h"
-#include "imaging/sample_access.h"
+#include "imaging/detail/sample_access.h"
 
 using imaging_detail::IsMonochrome;
 using imaging_detail::AllocateResult;

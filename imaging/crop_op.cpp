@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "imaging/bitmap.h"
-#include "imaging/op_support.h"
-#include "imaging/sample_access.h"
+#include "imaging/detail/op_support.h"
+#include "imaging/detail/sample_access.h"
 
 using imaging_detail::TruncToInt32;
 

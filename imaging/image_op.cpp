@@ -1,7 +1,7 @@
 #include "imaging/image_op.h"
 
 #include "imaging/bitmap.h"
-#include "imaging/op_support.h"
+#include "imaging/detail/op_support.h"
 
 MImageOp::~MImageOp() { delete m_image; }
 

@@ -1,7 +1,7 @@
 #include "imaging/invert_op.h"
 
 #include "imaging/bitmap.h"
-#include "imaging/op_support.h"
+#include "imaging/detail/op_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "imaging/crop_op.h"
 #include "imaging/downsample_op.h"
 #include "imaging/invert_op.h"
-#include "imaging/op_support.h"
+#include "imaging/detail/op_support.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 
@@ -13,11 +13,6 @@ namespace platform {
 namespace {
 
 std::string g_lastError;
-
-bool EndsWith(std::string_view text, std::string_view tail) {
-  auto same = [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); };
-  return text.size() >= tail.size() && std::equal(tail.rbegin(), tail.rend(), text.rbegin(), same);
-}
 
 bool IsFile(const std::string& path) {
   FileStatus status;
@@ -51,7 +46,7 @@ LibraryHandle Open(const std::string& path) {
 // The name itself, then, for a missing ".dll", the same name with ".so".
 std::vector<std::string> Candidates(std::string_view name) {
   std::vector<std::string> names = {std::string(name)};
-  if (EndsWith(name, ".dll")) names.push_back(std::string(name.substr(0, name.size() - 4)) + ".so");
+  if (EndsWithIgnoreCase(name, ".dll")) names.push_back(std::string(name.substr(0, name.size() - 4)) + ".so");
   return names;
 }
 

@@ -1,7 +1,8 @@
 #include "platform/paths.h"
 
+#include "platform/ascii.h"
+
 #include <dirent.h>
-#include <strings.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,13 +13,17 @@
 #include <mutex>
 #include <vector>
 
+// Without 64-bit offsets, readdir fails on ordinary folders of large file
+// systems on the 32-bit target, and every case-insensitive lookup finds nothing.
+static_assert(sizeof(off_t) == 8, "build with -D_FILE_OFFSET_BITS=64");
+
 namespace platform {
 namespace {
 
 constexpr int kDriveCount = 26;
 
 int DriveIndex(char letter) {
-  int upper = std::toupper(static_cast<unsigned char>(letter));
+  char upper = AsciiUpper(letter);
   return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
 }
 
@@ -77,7 +82,7 @@ std::string MatchComponent(const std::string& folder, const std::string& name) {
   if (!dir) return name;
   std::string found = name;
   while (dirent* entry = ::readdir(dir)) {
-    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+    if (EqualsIgnoreCase(entry->d_name, name)) {
       found = entry->d_name;
       break;
     }

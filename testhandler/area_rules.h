@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cctype>
 #include <string_view>
 
 #include "common/error_info.h"
 #include "common/mresult.h"
+#include "platform/ascii.h"
 
 // Rules shared by the target description and the test areas.
 
@@ -21,15 +21,7 @@ inline bool FitsBedLimits(const float xywh[4]) {
 }
 
 // Names of elements, keys and pixel types compare without regard to case.
-inline bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
+inline bool SameName(std::string_view a, std::string_view b) { return platform::EqualsIgnoreCase(a, b); }
 
 // A value refused while reading a file: the file and key are named, the code
 // is returned (the record's code is left to the caller).

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "imaging/bitmap_strip.h"
-#include "imaging/buffer_heap.h"
+#include "imaging/detail/buffer_heap.h"
 #include "imaging/tests/image_fixtures.h"
 
 namespace {

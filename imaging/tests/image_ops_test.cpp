@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "imaging/bitmap.h"
-#include "imaging/buffer_heap.h"
+#include "imaging/detail/buffer_heap.h"
 #include "imaging/float_rect.h"
 #include "imaging/image_ops.h"
 #include "imaging/tests/image_fixtures.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scanner/tests/scripted_scanner.h"
+#include "testsupport/scripted_scanner.h"
 
 namespace {
 

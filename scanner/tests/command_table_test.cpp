@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "scanner/tests/scripted_scanner.h"
+#include "testsupport/scripted_scanner.h"
 
 namespace {
 

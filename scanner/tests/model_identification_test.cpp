@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scanner/scanner.h"
-#include "scanner/tests/scripted_scanner.h"
+#include "testsupport/scripted_scanner.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "scanner/tests/scripted_scanner.h"
+#include "testsupport/scripted_scanner.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "scanner/model_identification.h"
 #include "scanner/scan_settings.h"
 #include "scanner/scanner.h"
-#include "scanner/tests/scripted_scanner.h"
+#include "testsupport/scripted_scanner.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // nothing of the program, so it can only reach the logger through the
 // logger's virtual operations.
 #include "common/export.h"
-#include "testhandler/result_logger.h"
+#include "plugin_api/result_logger.h"
 
 SCANVET_EXPORT MRESULT ProbeWriteLine(ResultLogger* logger, const char* text) {
   return logger->SaveToTextFile() ? logger->WriteLine(text) : MR_NOT_SUPPORTED;

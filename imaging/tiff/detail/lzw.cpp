@@ -1,0 +1,268 @@
+#include "imaging/tiff/detail/lzw.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kClear = 256;
+constexpr uint32_t kEnd = 257;
+constexpr uint32_t kFirstFree = 258;
+constexpr uint32_t kTableSize = 4096;
+// The encoder restarts its table when the next code would pass this one.
+constexpr uint32_t kLastCode = 4093;
+constexpr int kMinWidth = 9;
+constexpr int kMaxWidth = 12;
+
+// Codes most significant bit first into the output block.
+class BitWriter {
+ public:
+  void Start(ByteSink& sink) {
+    m_out.Start(sink);
+    m_bits = 0;
+    m_count = 0;
+  }
+  int Put(uint32_t code, int width) {
+    m_bits = (m_bits << width) | code;
+    m_count += width;
+    if (m_count < 32) return TIFF_OK;
+    int status = TIFF_OK;
+    uint8_t* out = m_out.Reserve(4, status);
+    m_count -= 32;
+    uint32_t word = static_cast<uint32_t>(m_bits >> m_count);
+    out[0] = static_cast<uint8_t>(word >> 24);
+    out[1] = static_cast<uint8_t>(word >> 16);
+    out[2] = static_cast<uint8_t>(word >> 8);
+    out[3] = static_cast<uint8_t>(word);
+    m_out.Commit(4);
+    return status;
+  }
+  // Pads the last byte with zero bits and hands everything to the sink.
+  int Finish() {
+    int status = TIFF_OK;
+    while (m_count > 0) {
+      uint8_t* out = m_out.Reserve(1, status);
+      int shift = m_count - 8;
+      *out = static_cast<uint8_t>(shift >= 0 ? m_bits >> shift : m_bits << -shift);
+      m_out.Commit(1);
+      m_count = shift > 0 ? shift : 0;
+    }
+    int flushed = m_out.Flush();
+    return status != TIFF_OK ? status : flushed;
+  }
+
+ private:
+  OutputBlock m_out;
+  uint64_t m_bits = 0;
+  int m_count = 0;
+};
+
+// Codes most significant bit first out of the source's chunks.
+class BitReader {
+ public:
+  explicit BitReader(ByteSource& source) : m_in(source) {}
+
+  // False when the data end before a whole code.
+  bool Get(int width, uint32_t& code) {
+    if (m_count < width) {
+      Fill();
+      if (m_count < width) return false;
+    }
+    code = static_cast<uint32_t>(m_bits >> (64 - width));
+    m_bits <<= width;
+    m_count -= width;
+    return true;
+  }
+
+ private:
+  // Tops the bits up to at least 57, eight bytes at a time where the chunk allows.
+  void Fill() {
+    if (m_in.end - m_in.p >= 8) {
+      int bytes = (64 - m_count) >> 3;
+      if (bytes == 0) return;
+      uint64_t word;
+      std::memcpy(&word, m_in.p, 8);
+      if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+      m_bits |= (word >> (64 - 8 * bytes)) << (64 - m_count - 8 * bytes);
+      m_in.p += bytes;
+      m_count += 8 * bytes;
+      return;
+    }
+    while (m_count <= 56) {
+      if (m_in.p == m_in.end && !m_in.Refill()) return;
+      m_bits |= uint64_t{*m_in.p++} << (56 - m_count);
+      m_count += 8;
+    }
+  }
+
+  InputCursor m_in;
+  uint64_t m_bits = 0;
+  int m_count = 0;
+};
+
+class LzwCodec : public Codec {
+ public:
+  int BeginStrip(ByteSink& sink) override {
+    m_writer.Start(sink);
+    ResetTable();
+    m_prefix = kNoPrefix;
+    return m_writer.Put(kClear, kMinWidth);
+  }
+
+  int EncodeRow(const uint8_t* row, size_t size) override {
+    int status = TIFF_OK;
+    size_t i = 0;
+    if (m_prefix == kNoPrefix && size > 0) m_prefix = row[i++];
+    uint32_t prefix = m_prefix;
+    for (; i < size; ++i) {
+      uint32_t c = row[i];
+      uint32_t key = (prefix << 8) | c;
+      uint32_t slot = Hash(key);
+      uint32_t tagged = m_generation | key;
+      uint32_t stored;
+      while ((stored = m_keys[slot]) != tagged && (stored & kGenerationMask) == m_generation) {
+        slot = (slot + 1) & (kHashSize - 1);
+      }
+      if (stored == tagged) {
+        prefix = m_codes[slot];
+        continue;
+      }
+      status |= m_writer.Put(prefix, m_width);
+      // The search ended on a free slot: the new string goes there.
+      m_keys[slot] = tagged;
+      m_codes[slot] = static_cast<uint16_t>(m_next);
+      status |= CountCode();
+      prefix = c;
+    }
+    m_prefix = prefix;
+    return status == TIFF_OK ? TIFF_OK : TIFF_ERR_WRITE;
+  }
+
+  int EndStrip() override {
+    int status = TIFF_OK;
+    if (m_prefix != kNoPrefix) {
+      status |= m_writer.Put(m_prefix, m_width);
+      // The decoder adds an entry for this code before it reads the end code.
+      status |= CountCode();
+    }
+    status |= m_writer.Put(kEnd, m_width);
+    status |= m_writer.Finish();
+    return status == TIFF_OK ? TIFF_OK : TIFF_ERR_WRITE;
+  }
+
+  int DecodeStrip(ByteSource& source, uint8_t* out, size_t size) override;
+
+ private:
+  static constexpr uint32_t kHashBits = 14;
+  static constexpr uint32_t kHashSize = 1u << kHashBits;
+  static constexpr uint32_t kGenerationShift = 20;
+  static constexpr uint32_t kGenerationMask = ~((1u << kGenerationShift) - 1);
+  static constexpr uint32_t kNoPrefix = ~0u;
+
+  static uint32_t Hash(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHashBits); }
+
+  // Entries of older generations count as empty, so a restart costs nothing.
+  void ResetTable() {
+    m_generation += 1u << kGenerationShift;
+    if (m_generation == 0) {
+      std::memset(m_keys.get(), 0, kHashSize * sizeof(uint32_t));
+      m_generation = 1u << kGenerationShift;
+    }
+    m_next = kFirstFree;
+    m_width = kMinWidth;
+  }
+
+  // Counts a new table entry: widens the codes or restarts the table.
+  int CountCode() {
+    ++m_next;
+    if (m_next > kLastCode) {
+      int status = m_writer.Put(kClear, m_width);
+      ResetTable();
+      return status;
+    }
+    if (m_next > (1u << m_width) - 1 && m_width < kMaxWidth) ++m_width;
+    return TIFF_OK;
+  }
+
+  BitWriter m_writer;
+  std::unique_ptr<uint32_t[]> m_keys{new uint32_t[kHashSize]()};
+  std::unique_ptr<uint16_t[]> m_codes{new uint16_t[kHashSize]};
+  uint32_t m_generation = 0;
+  uint32_t m_next = kFirstFree;
+  int m_width = kMinWidth;
+  uint32_t m_prefix = kNoPrefix;
+
+  // Decoder: where each code's string lies, in the output or the byte table.
+  struct Entry {
+    const uint8_t* start;
+    uint32_t length;
+  };
+  std::vector<Entry> m_entries;
+};
+
+// Every string of the table also lies in the output already written: a new
+// entry is the previous string followed by the first byte of the current one,
+// and those are adjacent in the output. So strings are copied from earlier
+// output instead of being walked through prefix chains. Single bytes point
+// into a table of all byte values, so every code takes the same path.
+int LzwCodec::DecodeStrip(ByteSource& source, uint8_t* out, size_t size) {
+  static const auto kBytes = [] {
+    std::array<uint8_t, 256 + 16> bytes{};
+    for (size_t i = 0; i < 256; ++i) bytes[i] = static_cast<uint8_t>(i);
+    return bytes;
+  }();
+  m_entries.resize(kTableSize);
+  for (uint32_t c = 0; c < 256; ++c) m_entries[c] = {kBytes.data() + c, 1};
+  BitReader reader(source);
+  size_t pos = 0;
+  uint32_t next = kFirstFree;
+  int width = kMinWidth;
+  const uint8_t* previous = nullptr;  // null right after a ClearCode
+  size_t previousLength = 0;
+  Entry* entries = m_entries.data();
+  while (pos < size) {
+    uint32_t code;
+    if (!reader.Get(width, code)) return TIFF_ERR_READ;
+    size_t room = size - pos;
+    size_t length;
+    if (code < next && code != kClear && code != kEnd) {
+      if (previous == nullptr && code > 255) return TIFF_ERR_READ;
+      const Entry& entry = entries[code];
+      length = entry.length;
+      if (length <= 16 && room >= 16) {
+        uint8_t chunk[16];
+        std::memcpy(chunk, entry.start, 16);
+        std::memcpy(out + pos, chunk, 16);
+      } else {
+        std::memcpy(out + pos, entry.start, length < room ? length : room);
+      }
+    } else if (code == kClear) {
+      next = kFirstFree;
+      width = kMinWidth;
+      previous = nullptr;
+      continue;
+    } else if (code == next && previous != nullptr) {
+      // The string being defined: the previous one plus its own first byte.
+      length = previousLength + 1;
+      size_t copy = length < room ? length : room;
+      for (size_t i = 0; i < copy; ++i) out[pos + i] = previous[i];
+    } else {
+      return TIFF_ERR_READ;  // EndOfInformation before the strip is full, or a bad code
+    }
+    if (previous != nullptr && next < kTableSize) {
+      entries[next] = {previous, static_cast<uint32_t>(previousLength + 1)};
+      ++next;
+      if (next + 1 >= (1u << width) && width < kMaxWidth) ++width;
+    }
+    previous = out + pos;
+    previousLength = length;
+    pos += length < room ? length : room;
+  }
+  return TIFF_OK;
+}
+
+}  // namespace
+
+std::unique_ptr<Codec> MakeLzwCodec() { return std::make_unique<LzwCodec>(); }
