@@ -7,6 +7,7 @@ SCANVET_PACKAGES=(
   qt6-base-dev
   libtiff-dev libtiff-tools python3-pil
   clang libclang-rt-14-dev
+  python3
 )
 
 # Installs the missing packages when root; otherwise names the command and stops.
@@ -29,12 +30,17 @@ ensure_packages() {
   apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# configure DIR [cmake options...]: configures a build folder once; later
-# builds reconfigure by themselves when a CMake file changes.
+# configure DIR [cmake options...]: configures a build folder when it has none
+# or when the options differ from those it was made with (a fresh configure,
+# so no option of an earlier call lingers in the cache). Later builds
+# reconfigure by themselves when a CMake file changes.
 configure() {
   local dir=$1
   shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  local stamp="$dir/configure.options"
+  local options="$*"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$options" ]; then
+    cmake --fresh -S . -B "$dir" -G Ninja "$@" >/dev/null
+    printf '%s' "$options" >"$stamp"
   fi
 }
