@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Which system the program runs on, as Windows reports it. Linux and other
+// hosts report the NT platform with the host kernel's version.
+namespace platform {
+
+enum class OsPlatform { Win32s, Windows9x, WindowsNT };
+
+struct OsVersion {
+  OsPlatform platform = OsPlatform::WindowsNT;
+  unsigned major = 0;
+  unsigned minor = 0;
+  unsigned build = 0;
+  std::string name;  // shown where the system is named: "Linux" on Linux
+};
+
+OsVersion GetOsVersion();
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+constexpr const char* kDevice = "HKEY_LOCAL_MACHINE\\System\\Services\\Device";
+constexpr std::string_view kHeader =
+    "; Settings registry. Each [key] line is followed by the key's \"name\"=\"value\" lines.\n";
+
+class RegistryFileTest : public ::testing::Test {
+ protected:
+  std::string Text() const { return m_folder.Read("registry.txt"); }
+
+  TempFolder m_folder;
+  platform::RegistryFile m_registry{m_folder / "registry.txt"};
+};
+
+TEST_F(RegistryFileTest, KeysOnThePathValuesAndDeletionInTheFile) {
+  EXPECT_EQ(m_registry.ReadString(kDevice, "DriverParameter"), std::nullopt);
+  EXPECT_FALSE(m_registry.WriteString(kDevice, "DriverParameter", "x")) << "the key does not exist yet";
+  EXPECT_FALSE(std::filesystem::exists(m_folder / "registry.txt"));
+
+  ASSERT_TRUE(m_registry.CreateKey(kDevice));
+  ASSERT_TRUE(m_registry.WriteString(kDevice, "DriverParameter", "/IRQ=10; /IO=0x340"));
+  ASSERT_TRUE(m_registry.WriteString(kDevice, "Other", "1"));
+  EXPECT_EQ(Text(), std::string(kHeader) +
+                        "[HKEY_LOCAL_MACHINE]\n"
+                        "[HKEY_LOCAL_MACHINE\\System]\n"
+                        "[HKEY_LOCAL_MACHINE\\System\\Services]\n"
+                        "[HKEY_LOCAL_MACHINE\\System\\Services\\Device]\n"
+                        "\"DriverParameter\"=\"/IRQ=10; /IO=0x340\"\n"
+                        "\"Other\"=\"1\"\n");
+
+  // Names match in any case and keep the case they were made with.
+  EXPECT_TRUE(m_registry.CreateKey("hkey_local_machine\\SYSTEM\\services\\device"));
+  ASSERT_TRUE(m_registry.WriteString("HKEY_LOCAL_MACHINE\\system\\Services\\DEVICE", "driverparameter",
+                                     "/IRQ=5;"));
+  EXPECT_EQ(m_registry.ReadString(kDevice, "DRIVERPARAMETER"), "/IRQ=5;");
+
+  EXPECT_TRUE(m_registry.DeleteValue(kDevice, "DriverParameter"));
+  EXPECT_FALSE(m_registry.DeleteValue(kDevice, "DriverParameter")) << "already gone";
+  EXPECT_EQ(m_registry.ReadString(kDevice, "DriverParameter"), std::nullopt);
+  EXPECT_EQ(Text(), std::string(kHeader) +
+                        "[HKEY_LOCAL_MACHINE]\n"
+                        "[HKEY_LOCAL_MACHINE\\System]\n"
+                        "[HKEY_LOCAL_MACHINE\\System\\Services]\n"
+                        "[HKEY_LOCAL_MACHINE\\System\\Services\\Device]\n"
+                        "\"Other\"=\"1\"\n");
+}
+
+TEST_F(RegistryFileTest, AnyTextButNulSurvivesTheFile) {
+  ASSERT_TRUE(m_registry.CreateKey("K"));
+  const std::string odd = "a \"quoted\" C:\\path;\nsecond line\r=[x]";
+  ASSERT_TRUE(m_registry.WriteString("K", "name \"with\" \\", odd));
+  EXPECT_EQ(m_registry.ReadString("K", "name \"with\" \\"), odd);
+  EXPECT_NE(Text().find("\"a \\\"quoted\\\" C:\\\\path;\\nsecond line\\r=[x]\""), std::string::npos);
+  EXPECT_FALSE(m_registry.WriteString("K", "nul", std::string_view("a\0b", 3)));
+}
+
+// Settings that others wrote, by hand or by another program, between our calls.
+TEST_F(RegistryFileTest, ChangesKeepWhatOthersWrote) {
+  m_folder.Write("registry.txt",
+                 "; mine\r\n[Elsewhere]\r\n\"Kept\"=\"yes\"\r\n\r\n[K]\r\n\"A\"=\"1\"\r\n");
+  EXPECT_EQ(m_registry.ReadString("K", "A"), "1") << "CR LF lines are read";
+  ASSERT_TRUE(m_registry.WriteString("K", "B", "2"));
+  EXPECT_EQ(m_registry.ReadString("Elsewhere", "Kept"), "yes");
+  EXPECT_EQ(m_registry.ReadString("K", "A"), "1");
+  // The replacement went through a temporary file that is gone.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
+}
+
+TEST_F(RegistryFileTest, KeyPathsWithEmptyNamesAreRefused) {
+  for (const char* key : {"", "\\A", "A\\", "A\\\\B", "A\nB"}) {
+    EXPECT_FALSE(m_registry.CreateKey(key)) << key;
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_folder / "registry.txt"));
+}
+
+class DamagedRegistryFile : public RegistryFileTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DamagedRegistryFile, IsNeitherReadNorReplaced) {
+  const std::string damaged = std::string("[K]\n\"A\"=\"1\"\n") + GetParam();
+  m_folder.Write("registry.txt", damaged);
+  EXPECT_EQ(m_registry.ReadString("K", "A"), std::nullopt);
+  EXPECT_FALSE(m_registry.CreateKey("K\\New"));
+  EXPECT_FALSE(m_registry.WriteString("K", "A", "2"));
+  EXPECT_FALSE(m_registry.DeleteValue("K", "A"));
+  EXPECT_EQ(Text(), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DamagedRegistryFile,
+                         ::testing::Values("A=1\n", "\"A\"=1\n", "\"A\"=\"1\n", "\"A\"=\"1\" x\n",
+                                           "\"A\"\n", "\"A\"=\"\\q\"\n", "[K\n", "[]\n", "[A\\\\B]\n",
+                                           " [K]\n"));
+
+TEST(RegistryFileValueBeforeKey, IsDamage) {
+  TempFolder folder;
+  platform::RegistryFile registry(folder.Write("r.txt", "\"A\"=\"1\"\n[K]\n"));
+  EXPECT_FALSE(registry.CreateKey("K"));
+}
+
+TEST(RegistryFileUnwritable, ReportsTheFailure) {
+  TempFolder folder;
+  folder.Write("plain", "a file, not a folder");
+  platform::RegistryFile registry(folder / "plain/registry.txt");
+  EXPECT_FALSE(registry.CreateKey("K"));
+}
+
+TEST(RegistryFilePath, FromTheEnvironment) {
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  ::setenv("SCANVET_REGISTRY", "/tmp/r.txt", 1);
+  ::setenv("XDG_CONFIG_HOME", "/xdg", 1);
+  ::setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(platform::RegistryFilePath(), "/tmp/r.txt");
+  ::unsetenv("SCANVET_REGISTRY");
+  EXPECT_EQ(platform::RegistryFilePath(), "/xdg/scanvet/registry.txt");
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored, as the XDG rules ask
+  EXPECT_EQ(platform::RegistryFilePath(), "/home/u/.config/scanvet/registry.txt");
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(platform::RegistryFilePath(), "/home/u/.config/scanvet/registry.txt");
+  ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
