@@ -4,7 +4,7 @@
 SCANVET_PACKAGES=(
   cmake ninja-build g++ g++-multilib pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev pci.ids
+  qt6-base-dev pci.ids xorriso
   libtiff-dev libtiff-tools python3-pil
   clang libclang-rt-14-dev
   python3
