@@ -98,35 +98,17 @@ void ReportBuilder::DescribeNode(const std::string& id) {
 void ReportBuilder::GetUSBChipset() {
   PciAddress last;    // the latest device found
   PciAddress bridge;  // the latest south bridge found
-  bool piix4 = false;
-  bool piix3 = false;
   bool usb = false;
 
-  if (Find(kPiix4Bridge, last)) {
-    piix4 = true;
-    bridge = last;
-    Append("Intel 82371AB (PIIX4)\n");
-  }
+  const bool piix4 = Report(kPiix4Bridge, "Intel 82371AB (PIIX4)\n", "", last);
   if (piix4) {
-    if (Find(kPiix4Usb, last)) {
-      usb = true;
-      Append("PIIX4 USB enabled.\n");
-    } else {
-      Append("PIIX4 USB disabled.\n");
-    }
-  }
-  if (Find(kPiix3Bridge, last)) {
-    piix3 = true;
     bridge = last;
-    Append("Intel 82371SB (PIIX3)\n");
+    usb = Report(kPiix4Usb, "PIIX4 USB enabled.\n", "PIIX4 USB disabled.\n", last);
   }
+  const bool piix3 = Report(kPiix3Bridge, "Intel 82371SB (PIIX3)\n", "", last);
   if (piix3) {
-    if (Find(kPiix3Usb, last)) {
-      usb = true;
-      Append("PIIX3 USB enabled.\n");
-    } else {
-      Append("PIIX3 USB disabled.\n");
-    }
+    bridge = last;
+    if (Report(kPiix3Usb, "PIIX3 USB enabled.\n", "PIIX3 USB disabled.\n", last)) usb = true;
     const uint16_t speed = Word(last, kClockRegister);
     if (speed == 0) Append("USB Speed: 24 Mhz.\n");
     if (speed == 1) Append("USB Speed: 48 Mhz.\n");
@@ -158,10 +140,15 @@ void ReportBuilder::GetUSBChipset() {
   }
 }
 
-bool ReportBuilder::Find(uint16_t deviceId, PciAddress& last) {
-  PciAddress found;
-  if (!m_devices.FindPciDevice(deviceId, kVendor, 0, found)) return false;
-  last = found;
+bool ReportBuilder::Report(uint16_t deviceId, std::string_view found, std::string_view missing,
+                           PciAddress& last) {
+  PciAddress address;
+  if (!m_devices.FindPciDevice(deviceId, kVendor, 0, address)) {
+    Append(missing);
+    return false;
+  }
+  last = address;
+  Append(found);
   return true;
 }
 

@@ -28,7 +28,9 @@ class ReportBuilder {
   void traverse(DevNode node);
   void DescribeNode(const std::string& id);
   void GetUSBChipset();
-  bool Find(uint16_t deviceId, PciAddress& last);
+  // Looks for a device of the vendor; appends `found` and makes it the last
+  // found device, or appends `missing`.
+  bool Report(uint16_t deviceId, std::string_view found, std::string_view missing, PciAddress& last);
   // Failed reads give what the bus answers for an absent function: all bits set.
   uint8_t Revision(PciAddress address);
   uint16_t Word(PciAddress address, uint8_t reg);
