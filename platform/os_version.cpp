@@ -2,7 +2,7 @@
 
 #include <sys/utsname.h>
 
-#include <cstdio>
+#include <charconv>
 
 namespace platform {
 
@@ -11,9 +11,26 @@ OsVersion GetOsVersion() {
   struct utsname host {};
   if (::uname(&host) != 0) return version;
   version.name = host.sysname;
-  // "6.1.0-18-amd64": major, minor and the third number as the build.
-  std::sscanf(host.release, "%u.%u.%u", &version.major, &version.minor, &version.build);
+  ParseKernelRelease(host.release, version);
   return version;
+}
+
+void ParseKernelRelease(std::string_view release, OsVersion& version) {
+  unsigned numbers[3] = {0, 0, 0};
+  const char* at = release.data();
+  const char* end = at + release.size();
+  for (unsigned& number : numbers) {
+    auto [next, error] = std::from_chars(at, end, number);
+    if (error != std::errc()) {
+      number = 0;
+      break;
+    }
+    if (next == end || *next != '.') break;
+    at = next + 1;
+  }
+  version.major = numbers[0];
+  version.minor = numbers[1];
+  version.build = numbers[2];
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Which system the program runs on, as Windows reports it. Linux and other
 // hosts report the NT platform with the host kernel's version.
@@ -17,5 +18,9 @@ struct OsVersion {
 };
 
 OsVersion GetOsVersion();
+
+// The numbers of a kernel release "major.minor.build...": each part ends at
+// its first character that is no digit; a missing or unreadable part is 0.
+void ParseKernelRelease(std::string_view release, OsVersion& version);
 
 }  // namespace platform

@@ -12,4 +12,29 @@ TEST(OsVersion, LinuxReportsTheNtPlatformWithItsKernelVersion) {
   EXPECT_GE(version.major, 2u);
 }
 
+struct ReleaseCase {
+  const char* release;
+  unsigned major, minor, build;
+};
+
+class KernelRelease : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(KernelRelease, MajorMinorAndBuild) {
+  platform::OsVersion version;
+  platform::ParseKernelRelease(GetParam().release, version);
+  EXPECT_EQ(version.major, GetParam().major);
+  EXPECT_EQ(version.minor, GetParam().minor);
+  EXPECT_EQ(version.build, GetParam().build);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, KernelRelease,
+                         ::testing::Values(ReleaseCase{"6.1.0-18-amd64", 6, 1, 0},
+                                           ReleaseCase{"6.18.44-test", 6, 18, 44},
+                                           ReleaseCase{"5.10", 5, 10, 0},
+                                           ReleaseCase{"7", 7, 0, 0},
+                                           ReleaseCase{"", 0, 0, 0},
+                                           ReleaseCase{"x.y", 0, 0, 0},
+                                           // Out of range: no wrapped number.
+                                           ReleaseCase{"99999999999.1.2", 0, 0, 0}));
+
 }  // namespace
