@@ -148,6 +148,9 @@ void SimulatedScanner::ApplySet(const std::string& command) {
                      command.begin();
   const std::string set = command.substr(0, std::min(end + 1, command.size()));
   sets.push_back(set);
+  if (set.back() == 'W') {
+    lastDownload = command.substr(set.size());
+  }
   if (set == "*f0S") {
     ++scansStarted;
     m_scanPosition = 0;

@@ -41,8 +41,10 @@ class SimulatedScanner {
   // Reads of scan data fail (-1).
   bool scanReadsFail = false;
 
-  // Set commands received, without ESC ("*a300R"), and counters.
+  // Set commands received, without ESC ("*a300R"), the data of the last
+  // download, and counters.
   std::vector<std::string> sets;
+  std::string lastDownload;
   int scansStarted = 0;
   size_t largestReadAsked = 0;
 
