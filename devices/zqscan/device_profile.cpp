@@ -26,8 +26,10 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::optional<int> ParseInt(const std::string& text) {
-  int value = 0;
+// A whole value of text, nothing before or after it.
+template <typename T>
+std::optional<T> Parse(const std::string& text) {
+  T value{};
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
@@ -35,7 +37,7 @@ std::optional<int> ParseInt(const std::string& text) {
 }
 
 std::optional<int> ParseModel(const std::string& text) {
-  std::optional<int> model = ParseInt(text);
+  std::optional<int> model = Parse<int>(text);
   if (!model || *model < 0 || *model > kHighestModel) return std::nullopt;
   return model;
 }
@@ -48,39 +50,17 @@ std::optional<CheckOutMode> ParseCheckOut(const std::string& text) {
   return std::nullopt;
 }
 
-std::optional<std::vector<int>> ParseList(std::string text) {
+// Blank or comma separated values.
+template <typename T>
+std::optional<std::vector<T>> ParseList(std::string text) {
   for (char& c : text) {
     if (c == ',') c = ' ';
   }
   std::istringstream in(text);
-  std::vector<int> values;
+  std::vector<T> values;
   std::string item;
   while (in >> item) {
-    std::optional<int> value = ParseInt(item);
-    if (!value) return std::nullopt;
-    values.push_back(*value);
-  }
-  return values;
-}
-
-std::optional<double> ParseNumber(const std::string& text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-  return value;
-}
-
-// Blank or comma separated numbers.
-std::optional<std::vector<double>> ParseNumbers(std::string text) {
-  for (char& c : text) {
-    if (c == ',') c = ' ';
-  }
-  std::istringstream in(text);
-  std::vector<double> values;
-  std::string item;
-  while (in >> item) {
-    std::optional<double> value = ParseNumber(item);
+    std::optional<T> value = Parse<T>(item);
     if (!value) return std::nullopt;
     values.push_back(*value);
   }
@@ -100,7 +80,7 @@ bool SetChannels(std::array<double, 3>& channels, const std::vector<double>& val
 
 // Applies a key of the scan's optics; nullopt when the key is none of them.
 std::optional<std::string> ApplyOpticsKey(target::Optics& optics, const std::string& key, const std::string& value) {
-  std::optional<std::vector<double>> numbers = ParseNumbers(value);
+  std::optional<std::vector<double>> numbers = ParseList<double>(value);
   std::size_t count = numbers ? numbers->size() : 0;
   if (key == "blur" || key == "gain") {
     if (!numbers || !SetChannels(key == "blur" ? optics.blur : optics.gain, *numbers))
@@ -116,11 +96,9 @@ std::optional<std::string> ApplyOpticsKey(target::Optics& optics, const std::str
     if (count != 3) return std::string("dirt must be three numbers (x inches, width inches, depth)");
     optics.dirt.push_back({(*numbers)[0], (*numbers)[1], (*numbers)[2]});
   } else if (key == "seed") {
-    uint64_t seed = 0;
-    auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-    if (ec != std::errc() || ptr != value.data() + value.size() || value.empty())
-      return std::string("seed must be a whole number");
-    optics.seed = seed;
+    std::optional<uint64_t> seed = Parse<uint64_t>(value);
+    if (!seed) return std::string("seed must be a whole number");
+    optics.seed = *seed;
   } else if (key == "target") {
     if (value != "on" && value != "off") return std::string("target must be on or off");
     optics.targetOnBed = value == "on";
@@ -133,7 +111,7 @@ std::optional<std::string> ApplyOpticsKey(target::Optics& optics, const std::str
 // The number after a "prefix." key, or nothing when the key has another form.
 std::optional<int> KeyNumber(const std::string& key, const std::string& prefix) {
   if (key.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
-  return ParseInt(key.substr(prefix.size()));
+  return Parse<int>(key.substr(prefix.size()));
 }
 
 // Applies one key; returns an error text, empty when the line was good.
@@ -154,18 +132,18 @@ std::string ApplyKey(DeviceProfile& profile, const std::string& key, const std::
     if (!mode) return "checkout must be ready, busy, absent or io-error";
     profile.checkOut = *mode;
   } else if (key == "errors") {
-    std::optional<std::vector<int>> errors = ParseList(value);
+    std::optional<std::vector<int>> errors = ParseList<int>(value);
     if (!errors) return "errors must be a list of numbers";
     profile.errors = *errors;
   } else if (key == "fault") {
-    std::optional<int> fault = ParseInt(value);
+    std::optional<int> fault = Parse<int>(value);
     if (!fault && value != "none") return "fault must be a number or none";
     profile.fault = fault;
   } else if (std::optional<int> block = KeyNumber(key, "block."); block && IsBlockParam(*block)) {
     profile.blocks[*block] = value == "N" ? std::nullopt : std::optional<std::string>(value);
   } else if (std::optional<int> setting = KeyNumber(key, "setting.");
              setting && FindSettingByNumber(*setting) >= 0) {
-    std::optional<int> present = ParseInt(value);
+    std::optional<int> present = Parse<int>(value);
     if (!present || *present < -32768 || *present > 32767) return "setting value must be a 16-bit number";
     profile.settings[*setting] = *present;
   } else if (std::optional<std::string> error = ApplyOpticsKey(profile.optics, key, value)) {

@@ -74,21 +74,22 @@ double Crossing(const std::vector<double>& samples, double start, double resolut
   return std::numeric_limits<double>::quiet_NaN();
 }
 
-double LeftEdgeAt(const Image& image, double y) {
+// The edge crossed by the line at bed y (across) or by the column at bed x.
+double EdgeAt(const Image& image, bool across, double at) {
   const Window& w = image.window;
-  int line = static_cast<int>((y - w.top) * w.yResolution);
-  std::vector<double> row;
-  for (int x = 0; x < w.pixelsPerLine; ++x) row.push_back(image.At(x, line));
-  return Crossing(row, w.left, w.xResolution);
-}
-
-double TopEdgeAt(const Image& image, double x) {
-  const Window& w = image.window;
-  int column = static_cast<int>((x - w.left) * w.xResolution);
   std::vector<double> samples;
+  if (across) {
+    int line = static_cast<int>((at - w.top) * w.yResolution);
+    for (int x = 0; x < w.pixelsPerLine; ++x) samples.push_back(image.At(x, line));
+    return Crossing(samples, w.left, w.xResolution);
+  }
+  int column = static_cast<int>((at - w.left) * w.xResolution);
   for (int y = 0; y < w.lines; ++y) samples.push_back(image.At(column, y));
   return Crossing(samples, w.top, w.yResolution);
 }
+
+double LeftEdgeAt(const Image& image, double y) { return EdgeAt(image, true, y); }
+double TopEdgeAt(const Image& image, double x) { return EdgeAt(image, false, x); }
 
 Optics Sharp() {
   Optics o;
