@@ -58,10 +58,11 @@ FileReplacement::~FileReplacement() {
 }
 
 bool FileReplacement::Begin() {
-  FileStatus status;
-  if (m_path.empty() || (GetFileStatus(m_path, status) && (status.isDirectory || status.readOnly))) {
-    return false;
-  }
+  if (m_path.empty()) return false;
+  std::string host = ResolvePath(m_path);
+  struct stat old;
+  bool exists = !host.empty() && ::stat(host.c_str(), &old) == 0;
+  if (exists && (S_ISDIR(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return false;
   // A name of its own beside the file: the same folder, so the move is a rename.
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -71,6 +72,8 @@ bool FileReplacement::Begin() {
     RawFile file;
     if (file.Open(temp, RawFile::kWrite | RawFile::kCreate | RawFile::kExclusive)) {
       m_temp = temp;
+      // The new file keeps the permissions the old one had, as writing in place would.
+      if (exists) ::chmod(ResolvePath(temp).c_str(), old.st_mode & 07777);
       return true;
     }
   }

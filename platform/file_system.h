@@ -28,8 +28,9 @@ bool RenameFile(std::string_view from, std::string_view to);
 
 // A whole file written under a fresh name in its folder and moved over the
 // file at `path` only once it is complete, so that a refusal, a full disk or
-// a crash while writing keeps the file that was there whole. Files that are
-// appended to are written in place instead.
+// a crash while writing keeps the file that was there whole. The new file
+// takes the old one's permissions. Files that are appended to are written in
+// place instead.
 class FileReplacement {
  public:
   explicit FileReplacement(std::string_view path) : m_path(path) {}

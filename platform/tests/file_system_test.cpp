@@ -95,6 +95,8 @@ TEST(FileSystem, AReplacementKeepsTheOldFileUntilCommitted) {
   EXPECT_EQ(folder.Read("kept.txt"), "old");
   EXPECT_EQ(entries(), 1) << "an abandoned file is removed";
 
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   platform::FileReplacement replacement(path);
   ASSERT_TRUE(replacement.Begin());
   std::ofstream(replacement.TempPath()) << "new";
@@ -102,6 +104,8 @@ TEST(FileSystem, AReplacementKeepsTheOldFileUntilCommitted) {
   EXPECT_TRUE(replacement.Commit());
   EXPECT_EQ(folder.Read("kept.txt"), "new");
   EXPECT_EQ(entries(), 1);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "as the old file had them";
 
   platform::FileReplacement fresh(folder / "fresh.txt");
   ASSERT_TRUE(fresh.Begin());
