@@ -143,12 +143,15 @@ class MBitmap {
   virtual int32_t GetUserValue() const;
   virtual void SetUserValue(int32_t value);
 
+  // A buffer that covers every line of the format (height x bytes per line).
+  // Operations that walk the lines refuse images without one: a buffer that
+  // was attached short or shrunk would be read and written past its end.
+  bool HoldsLines() const;
+
  private:
   MRESULT LockedSet(int32_t& field, int32_t value);
   void ReleaseBuffer();
   void CopyBufferFrom(const MBitmap& source);
-  // A buffer that covers every line of the format.
-  bool HoldsLines() const;
   // Line of the current position, null without lines or a valid position.
   uint8_t* PixelLine() const;
   // `count` samples of one channel from (x, y) on; the caller checked the range.

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "imaging/bitmap.h"
 #include "imaging/bitmap_strip.h"
@@ -279,6 +280,64 @@ constexpr TypeRoute kRoutes[] = {
     {BITMAPTYPE_XRGB, BITMAPTYPE_PALETTE, false, {CONVERT_XRGB_TO_RGB, CONVERT_RGB_TO_PALETTE}},
 };
 
+// The row kernels move whole samples of 8 or 16 bits, so other depths go
+// to 8 bits first; the colour table reads every depth.
+bool NeedsEightBits(const TypeRoute& route, int32_t depthCode) {
+  if (route.eightBitsFirst) {
+    return depthCode != BITDEPTH_8;
+  }
+  return route.from != BITMAPTYPE_PALETTE && depthCode != BITDEPTH_8 && depthCode != BITDEPTH_16;
+}
+
+// A palette image's colours as 8-bit red, green, blue for each pixel value:
+// entry e colours the value e.index, values no entry names stay black.
+std::vector<uint8_t> ColourTable(const MBitmap& image) {
+  std::vector<uint8_t> table(3 * (size_t{1} << image.GetBitsPerSample()), 0);
+  MPalette palette;
+  image.GetPalette(palette);
+  for (int32_t i = 0; i < palette.GetSize(); ++i) {
+    MPaletteEntry entry;
+    palette.GetEntry(i, entry);
+    const size_t at = 3 * size_t{entry.index};
+    if (at < table.size()) {
+      table[at] = static_cast<uint8_t>(entry.red >> 8);
+      table[at + 1] = static_cast<uint8_t>(entry.green >> 8);
+      table[at + 2] = static_cast<uint8_t>(entry.blue >> 8);
+    }
+  }
+  return table;
+}
+
+// Codes 7 and 8: each pixel through the colour table, to 8-bit grey (the
+// green, as RGB to grey takes it) or 8-bit RGB.
+void PaletteLines(const MBitmap& image, MBitmap& result, bool toRgb) {
+  const std::vector<uint8_t> table = ColourTable(image);
+  const int32_t bits = image.GetBitsPerSample();
+  const Lines from(image);
+  const Lines to(result);
+  for (int32_t y = 0; y < to.height; ++y) {
+    const uint8_t* s = from[y];
+    uint8_t* d = to[y];
+    for (int32_t x = 0; x < to.width; ++x) {
+      const uint8_t* colour = table.data() + 3 * size_t{imaging_detail::ReadSample(s, x, bits)};
+      if (toRgb) {
+        std::memcpy(d + 3 * static_cast<size_t>(x), colour, 3);
+      } else {
+        d[x] = colour[1];
+      }
+    }
+  }
+}
+
+// Whether the palette codes have colours to read: bits the table can index
+// and at least one entry (without any, every pixel would come out black).
+bool HasColourTable(const MBitmap& image) {
+  const int32_t bits = image.GetBitsPerSample();
+  MPalette palette;
+  image.GetPalette(palette);
+  return (bits == 1 || bits == 4 || bits == 8 || bits == 16) && palette.GetSize() > 0;
+}
+
 const TypeRoute* FindRoute(int32_t from, int32_t to) {
   for (const TypeRoute& route : kRoutes) {
     if (route.from == from && route.to == to) {
@@ -291,7 +350,7 @@ const TypeRoute* FindRoute(int32_t from, int32_t to) {
 }  // namespace
 
 MRESULT MConvertOp::Process(MBitmap* src, MBitmap** out) {
-  if (src == nullptr || out == nullptr || src->GetData() == nullptr) {
+  if (src == nullptr || out == nullptr || !src->HoldsLines()) {
     return MR_LOGIC_ERROR;
   }
   StepChain chain(src);
@@ -305,7 +364,10 @@ MRESULT MConvertOp::Process(MBitmap* src, MBitmap** out) {
         chain.Take(ConvertType(chain.Current(), CONVERT_GRAY_TO_PALETTE));
       }
     } else if (const TypeRoute* route = FindRoute(srcType, m_targetType)) {
-      if (route->eightBitsFirst && src->GetDepthCode() != BITDEPTH_8) {
+      if (srcType == BITMAPTYPE_PALETTE && !HasColourTable(*src)) {
+        return MR_INVALID_PIXEL_TYPE;  // no colours to convert through
+      }
+      if (NeedsEightBits(*route, src->GetDepthCode())) {
         chain.Take(ConvertDepth(src, BITDEPTH_8));
       }
       for (int32_t code : route->codes) {
@@ -325,13 +387,23 @@ MRESULT MConvertOp::Process(MBitmap* src, MBitmap** out) {
 }
 
 MBitmap* MConvertOp::ConvertType(MBitmap* image, int32_t code) {
-  if (image == nullptr || code < 1 || code >= kTypeCodeCount || image->GetData() == nullptr ||
+  if (image == nullptr || code < 1 || code >= kTypeCodeCount || !image->HoldsLines() ||
       image->GetPixelType() != kTypeCodes[code].from) {
+    return nullptr;
+  }
+  const int32_t bits = image->GetBitsPerSample();
+  RowKernel kernel = bits == 8 ? KernelFor<1>(code) : bits == 16 ? KernelFor<2>(code) : nullptr;
+  const bool throughTable = code == CONVERT_PALETTE_TO_GRAY || code == CONVERT_PALETTE_TO_RGB;
+  // Without a pixel rule for the code and depth the result would be blank.
+  if (throughTable ? !HasColourTable(*image) : code != CONVERT_GRAY_TO_PALETTE && kernel == nullptr) {
     return nullptr;
   }
   MBitmap* result = NewResultLike(*image);
   result->SetPixelType(kTypeCodes[code].to);
   result->SetAlignment(LINEALIGN_BYTE);
+  if (throughTable) {
+    result->SetDepthCode(BITDEPTH_8);
+  }
   if (code == CONVERT_GRAY_TO_PALETTE) {
     BuildPalette(result, BITMAPTYPE_GRAY, image->GetDepthCode());
   }
@@ -341,19 +413,17 @@ MBitmap* MConvertOp::ConvertType(MBitmap* image, int32_t code) {
   }
   const Lines from(*image);
   const Lines to(*result);
-  const int32_t bits = image->GetBitsPerSample();
-  RowKernel kernel = bits == 8 ? KernelFor<1>(code) : bits == 16 ? KernelFor<2>(code) : nullptr;
-  if (code == CONVERT_GRAY_TO_PALETTE) {
+  if (throughTable) {
+    PaletteLines(*image, *result, code == CONVERT_PALETTE_TO_RGB);
+  } else if (code == CONVERT_GRAY_TO_PALETTE) {
     const size_t lineBytes = static_cast<size_t>(image->GetLineDataBytes());
     for (int32_t y = 0; y < to.height; ++y) {
       std::memcpy(to[y], from[y], lineBytes);
     }
-  } else if (kernel != nullptr) {
+  } else {
     for (int32_t y = 0; y < to.height; ++y) {
       kernel(from[y], to[y], to.width);
     }
-  } else {
-    result->ClearData();  // no pixel rule for this code or depth
   }
   return result;
 }
@@ -428,7 +498,7 @@ MRESULT MConvertOp::SetSampleDepth(int32_t depthCode) {
 }
 
 MBitmap* MConvertOp::ConvertDepth(MBitmap* image, int32_t depthCode) {
-  if (image->GetData() == nullptr) {
+  if (!image->HoldsLines()) {
     return nullptr;
   }
   MBitmap* result = NewResultLike(*image);

@@ -23,7 +23,11 @@ class MConvertOp : public MImageOp {
   MRESULT Process(MBitmap* src, MBitmap** out) override;
 
   // A new image converted by `code` (CONVERT_*); the given image is kept.
-  // Null when the result cannot be allocated or the code is unknown.
+  // Codes 1 to 4 move 8 or 16-bit samples; 7 and 8 read each pixel through
+  // the colour table and give 8-bit samples (grey is the colour's green, as
+  // in code 3). Null when the result cannot be allocated, the code is
+  // unknown or has no rule for the image (code 6, other depths, a palette
+  // image without entries): never a blank image.
   virtual MBitmap* ConvertType(MBitmap* image, int32_t code);
   // The given image when it already has the depth; else a new image and the
   // given one is released. Null (the given image kept) when the new image

@@ -48,7 +48,7 @@ MRESULT MCropOp::Process(MBitmap* src, MBitmap** out) {
     return MR_LOGIC_ERROR;
   }
   *out = nullptr;
-  if (src->GetData() == nullptr) {
+  if (!src->HoldsLines()) {
     return MR_LOGIC_ERROR;
   }
   const double xScale = m_units == CROPUNITS_PIXELS ? 1.0 : double{src->GetXResolution()};

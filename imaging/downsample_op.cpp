@@ -63,7 +63,7 @@ MRESULT MDownsampleOp::Process(MBitmap* src, MBitmap** out) {
   if (m_percent == 0.0f) {
     return MR_LOGIC_ERROR;
   }
-  if (src == nullptr || out == nullptr || src->GetData() == nullptr) {
+  if (src == nullptr || out == nullptr || !src->HoldsLines()) {
     return MR_LOGIC_ERROR;
   }
   const int32_t n = Factor();

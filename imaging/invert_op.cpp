@@ -37,18 +37,23 @@ MRESULT MInvertOp::Run(MBitmap** out) {
   if (out == nullptr || m_image == nullptr) {
     return MR_LOGIC_ERROR;
   }
+  MRESULT result = MR_OKAY;
   const size_t count = InvertedBytesPerLine(*m_image);
-  if (count > 0 && m_image->GetData() != nullptr && m_image->GetWidth() > 0) {
-    const imaging_detail::Lines lines(*m_image);
-    if (lines.stride == count) {
-      InvertBytes(lines.data, count * static_cast<size_t>(lines.height));
+  if (count > 0 && m_image->GetWidth() > 0 && m_image->GetHeight() > 0) {
+    if (!m_image->HoldsLines()) {
+      result = MR_LOGIC_ERROR;  // the image goes back untouched
     } else {
-      for (int32_t y = 0; y < lines.height; ++y) {
-        InvertBytes(lines[y], count);
+      const imaging_detail::Lines lines(*m_image);
+      if (lines.stride == count) {
+        InvertBytes(lines.data, count * static_cast<size_t>(lines.height));
+      } else {
+        for (int32_t y = 0; y < lines.height; ++y) {
+          InvertBytes(lines[y], count);
+        }
       }
     }
   }
   *out = m_image;
   m_image = nullptr;
-  return MR_OKAY;
+  return result;
 }

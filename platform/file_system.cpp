@@ -53,6 +53,38 @@ bool RenameFile(std::string_view from, std::string_view to) {
   return !hostFrom.empty() && !hostTo.empty() && std::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
 }
 
+FileReplacement::~FileReplacement() {
+  if (!m_temp.empty() && !m_committed) DeleteFile(m_temp);
+}
+
+bool FileReplacement::Begin() {
+  if (m_path.empty()) return false;
+  std::string host = ResolvePath(m_path);
+  struct stat old;
+  bool exists = !host.empty() && ::stat(host.c_str(), &old) == 0;
+  if (exists && (S_ISDIR(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return false;
+  // A name of its own beside the file: the same folder, so the move is a rename.
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".~%x-%x", static_cast<unsigned>(::getpid()), ++counter);
+    std::string temp = m_path + suffix;
+    RawFile file;
+    if (file.Open(temp, RawFile::kWrite | RawFile::kCreate | RawFile::kExclusive)) {
+      m_temp = temp;
+      // The new file keeps the permissions the old one had, as writing in place would.
+      if (exists) ::chmod(ResolvePath(temp).c_str(), old.st_mode & 07777);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FileReplacement::Commit() {
+  if (!m_committed && !m_temp.empty()) m_committed = RenameFile(m_temp, m_path);
+  return m_committed;
+}
+
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 LocalTime ToLocalTime(int64_t time) {
@@ -101,7 +133,8 @@ int64_t RawFile::Write(const void* buffer, size_t size) {
   size_t done = 0;
   while (done < size) {
     ssize_t count = ::write(m_fd, static_cast<const char*>(buffer) + done, size - done);
-    if (count <= 0) return -1;
+    // What reached the file before a failure (a full disk, a size limit) counts.
+    if (count <= 0) return done > 0 ? static_cast<int64_t>(done) : -1;
     done += static_cast<size_t>(count);
   }
   return static_cast<int64_t>(done);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Files beneath the file object: status, permissions, times and low-level
@@ -24,6 +25,34 @@ bool SetReadOnly(std::string_view path, bool readOnly);
 bool SetFileTime(std::string_view path, int64_t time);
 bool DeleteFile(std::string_view path);
 bool RenameFile(std::string_view from, std::string_view to);
+
+// A whole file written under a fresh name in its folder and moved over the
+// file at `path` only once it is complete, so that a refusal, a full disk or
+// a crash while writing keeps the file that was there whole. The new file
+// takes the old one's permissions. Files that are appended to are written in
+// place instead.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string_view path) : m_path(path) {}
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  // Removes the temporary file unless it was committed.
+  ~FileReplacement();
+
+  // Creates the temporary file. False, and nothing made, when the path is
+  // empty, names a folder or a read-only file (never replaced, as it could
+  // not be written either), or no file can be made beside it.
+  bool Begin();
+  // The temporary file to write, in the same path form as the final one.
+  const std::string& TempPath() const { return m_temp; }
+  // Moves the temporary file over the final path.
+  bool Commit();
+
+ private:
+  std::string m_path;
+  std::string m_temp;
+  bool m_committed = false;
+};
 
 struct LocalTime {
   int year;     // e.g. 2026
@@ -53,7 +82,8 @@ class RawFile {
   bool Open(std::string_view path, int mode);
   bool IsOpen() const { return m_fd >= 0; }
   bool Close();
-  // Bytes moved, or -1 on failure.
+  // Bytes moved, or -1 on failure. A write that fails part way reports the
+  // bytes that reached the file.
   int64_t Read(void* buffer, size_t size);
   int64_t Write(const void* buffer, size_t size);
   // New position, or -1 on failure.

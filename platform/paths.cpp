@@ -194,6 +194,13 @@ std::string ResolvePath(std::string_view path) {
   return Join(currentRoot, current, path);
 }
 
+std::string JoinPath(std::string_view base, std::string_view name) {
+  std::string joined(base);
+  if (joined.empty() || !IsSeparator(joined.back())) joined += !base.empty() && base[0] == '/' ? '/' : '\\';
+  joined += name;
+  return joined;
+}
+
 std::string CurrentDirectory() { return DrivePath(HostCurrentDirectory()); }
 
 char CurrentDrive() { return CurrentDirectory()[0]; }

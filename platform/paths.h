@@ -20,6 +20,11 @@ void SetDriveFolder(char letter, std::string_view hostFolder);
 // path is empty or its drive is not mapped.
 std::string ResolvePath(std::string_view path);
 
+// `name` appended to the folder `base` with the separator of its form: "/"
+// for a host path, "\\" for a drive or relative path. No second separator
+// when `base` ends in one.
+std::string JoinPath(std::string_view base, std::string_view name);
+
 // Current directory in drive form ("C:\" or "C:\util"), and its drive letter.
 // A host folder outside every drive is given as it is.
 std::string CurrentDirectory();

@@ -74,10 +74,11 @@ MRESULT FileResultLogger::OpenTextFile(const char* subdir, const char* name) {
 }
 
 MRESULT FileResultLogger::OpenTextFileIn(const char* baseDir, const char* subdir, const char* name) {
-  std::string directory = std::string(baseDir) + "\\" + (subdir ? subdir : "");
+  // Drive paths and host paths each join with their own separator.
+  std::string directory = platform::JoinPath(baseDir, subdir ? subdir : "");
   MRESULT result = EnsureDirectory(directory.c_str());
   if (result != MR_OKAY) return result;
-  std::string path = directory + "\\" + (name ? name : "") + ".txt";
+  std::string path = platform::JoinPath(directory, std::string(name ? name : "") + ".txt");
   if (!m_textFile->Open(path, platform::TextFile::Mode::Append)) return MR_FILE_OPEN_ERROR;
   return MR_OKAY;
 }

@@ -40,8 +40,8 @@ class FileResultLogger final : public ResultLogger {
   bool SaveToTextFile() const override;
   ~FileResultLogger() override;
 
-  // Opens <results dir>\<subdir>\<name>.txt for appending, or the same below
-  // the local path when that fails.
+  // Opens <results dir>\<subdir>\<name>.txt for appending (a host results
+  // dir joins with "/"), or the same below the local path when that fails.
   MRESULT OpenTextFile(const char* subdir, const char* name);
   // Enters or creates the last level of `path`; the current drive and
   // directory are the same afterwards.

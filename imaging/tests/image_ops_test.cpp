@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "imaging/bitmap.h"
@@ -414,6 +418,9 @@ TEST_P(ConvertProcessTest, ReachesTargetAndKeepsSource) {
   FillPattern(*src);
   const auto before = Bytes(*src);
   MConvertOp op;
+  if (c.source.pixelType == BITMAPTYPE_PALETTE) {
+    op.BuildPalette(src.get(), BITMAPTYPE_GRAY, c.source.depthCode);  // colours to go through
+  }
   if (c.targetType != -1) {
     ASSERT_EQ(op.SetPixelType(c.targetType), MR_OKAY);
   }
@@ -485,6 +492,228 @@ TEST(ConvertTest, ProcessValuesThroughChains) {
   MBitmap noBuffer;
   EXPECT_EQ(toRgb.Process(&noBuffer, &none), MR_LOGIC_ERROR);
 }
+
+// Palette images convert through their colour table: entry e colours the
+// pixel value e.index. The map runs backwards so that a position-for-index
+// mix-up shows.
+struct PaletteCase {
+  int32_t depthCode;
+  int32_t bits;
+};
+
+class PaletteConvertTest : public testing::TestWithParam<PaletteCase> {
+ protected:
+  // Values 0, 1, top, top - 1 and 3 (or 1 for 1 bit) along one line.
+  std::unique_ptr<MBitmap> MakePaletteImage() {
+    const int32_t top = (1 << GetParam().bits) - 1;
+    m_values = {0, 1, top, top - 1, std::min(3, top)};
+    auto image = MakeImage({BITMAPTYPE_PALETTE, GetParam().depthCode, 5, 2, LINEALIGN_DWORD});
+    for (int32_t x = 0; x < 5; ++x) {
+      SetSampleAt(*image, x, 1, static_cast<uint16_t>(m_values[static_cast<size_t>(x)]));
+    }
+    MPalette palette;
+    palette.SetSize(std::min(top + 1, 16));
+    for (int32_t i = 0; i < palette.GetSize(); ++i) {
+      const auto v = static_cast<uint16_t>(top - i);
+      palette.SetEntry(i, {1, v, static_cast<uint16_t>(0x1000 * i + 0x0155),
+                           static_cast<uint16_t>(0x0F00 * (i + 1)), static_cast<uint16_t>(0xFFFF - 0x0800 * i)});
+    }
+    image->SetPalette(palette);
+    return image;
+  }
+
+  // The 8-bit colour of a pixel value; values no entry names are black.
+  std::array<uint16_t, 3> Colour(int32_t value) const {
+    const int32_t i = (1 << GetParam().bits) - 1 - value;
+    if (i >= 16) {
+      return {0, 0, 0};
+    }
+    return {static_cast<uint16_t>((0x1000 * i + 0x0155) >> 8), static_cast<uint16_t>((0x0F00 * (i + 1)) >> 8),
+            static_cast<uint16_t>((0xFFFF - 0x0800 * i) >> 8)};
+  }
+
+  std::vector<int32_t> m_values;
+};
+
+TEST_P(PaletteConvertTest, GreyIsTheEntrysGreenAndRgbItsColour) {
+  auto src = MakePaletteImage();
+  for (int32_t type : {BITMAPTYPE_GRAY, BITMAPTYPE_RGB}) {
+    MConvertOp op;
+    ASSERT_EQ(op.SetPixelType(type), MR_OKAY);
+    MBitmap* raw = nullptr;
+    ASSERT_EQ(op.Process(src.get(), &raw), MR_OKAY);
+    auto out = Own(raw);
+    ASSERT_EQ(out->GetPixelType(), type);
+    ASSERT_EQ(out->GetDepthCode(), BITDEPTH_8);
+    for (int32_t x = 0; x < 5; ++x) {
+      const auto colour = Colour(m_values[static_cast<size_t>(x)]);
+      if (type == BITMAPTYPE_GRAY) {
+        EXPECT_EQ(SampleAt(*out, x, 1), colour[1]) << "pixel " << x;
+      } else {
+        for (int32_t c = 0; c < 3; ++c) {
+          EXPECT_EQ(SampleAt(*out, x, 1, c), colour[static_cast<size_t>(c)]) << "pixel " << x << " channel " << c;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, PaletteConvertTest,
+                         testing::Values(PaletteCase{BITDEPTH_1, 1}, PaletteCase{BITDEPTH_4, 4},
+                                         PaletteCase{BITDEPTH_8, 8}, PaletteCase{BITDEPTH_16, 16}),
+                         [](const auto& info) { return "Bits" + std::to_string(info.param.bits); });
+
+// A palette TIFF read by a READFILE item and cut as a grey test area.
+TEST(ConvertTest, PreparedPaletteAreaComesThroughTheTable) {
+  auto src = MakeImage({BITMAPTYPE_PALETTE, BITDEPTH_8, 600, 600}, 7);
+  MPalette palette;
+  palette.SetSize(256);
+  palette.SetEntry(7, {1, 7, 0, 0xC8FF, 0});
+  src->SetPalette(palette);
+  MPrepareOp op;
+  op.SetArea(0.0f, 0.0f, 1.0f, 1.0f);
+  op.SetTargetPixelType(BITMAPTYPE_GRAY);
+  op.SetTargetDepth(BITDEPTH_8);
+  MBitmap* raw = nullptr;
+  ASSERT_EQ(op.Process(src.get(), &raw), MR_OKAY);
+  auto out = Own(raw);
+  EXPECT_EQ(out->GetWidth(), 300);
+  EXPECT_EQ(Bytes(*out), std::vector<uint8_t>(300 * 300, 0xC8));
+}
+
+// Conversions that have no colours or no pixel rule refuse: never a blank image.
+TEST(ConvertTest, NoRuleGivesNoBlankImage) {
+  MConvertOp op;
+  auto bare = MakeImage({BITMAPTYPE_PALETTE, BITDEPTH_8, 4, 2}, 9);  // no colour table
+  EXPECT_EQ(op.ConvertType(bare.get(), CONVERT_PALETTE_TO_GRAY), nullptr);
+  EXPECT_EQ(op.ConvertType(bare.get(), CONVERT_PALETTE_TO_RGB), nullptr);
+  ASSERT_EQ(op.SetPixelType(BITMAPTYPE_GRAY), MR_OKAY);
+  MBitmap* raw = reinterpret_cast<MBitmap*>(1);
+  EXPECT_EQ(op.Process(bare.get(), &raw), MR_INVALID_PIXEL_TYPE);
+  MPrepareOp prepare;
+  prepare.SetTargetPixelType(BITMAPTYPE_RGB);
+  prepare.SetTargetDepth(BITDEPTH_8);
+  raw = nullptr;
+  EXPECT_EQ(prepare.Process(bare.get(), &raw), MR_INVALID_PIXEL_TYPE);
+  EXPECT_EQ(raw, bare.get());
+
+  auto rgb4 = MakeImage({BITMAPTYPE_RGB, BITDEPTH_4, 4, 2}, 0x5A);
+  EXPECT_EQ(op.ConvertType(rgb4.get(), CONVERT_RGB_TO_GRAY), nullptr);
+  auto rgb8 = MakeImage({BITMAPTYPE_RGB, BITDEPTH_8, 4, 2}, 0x5A);
+  EXPECT_EQ(op.ConvertType(rgb8.get(), CONVERT_RGB_TO_PALETTE), nullptr);
+}
+
+// RGB of 1 and 4 bits reaches grey through 8 bits, like grey reaches RGB.
+TEST(ConvertTest, SmallRgbSamplesBecomeGrey) {
+  auto rgb4 = MakeImage({BITMAPTYPE_RGB, BITDEPTH_4, 2, 2, LINEALIGN_DWORD});
+  const uint8_t line[] = {0x1A, 0x3F, 0x20};  // (1, A, 3) and (F, 2, 0)
+  std::memcpy(rgb4->GetData() + rgb4->GetBytesPerLine(), line, sizeof line);
+  auto rgb1 = MakeImage({BITMAPTYPE_RGB, BITDEPTH_1, 3, 1});
+  rgb1->GetData()[0] = 0x45;  // 010 001 010 then padding: greens 1, 0, 1
+  struct Expected {
+    MBitmap* src;
+    int32_t depth;
+    std::vector<uint16_t> grey;  // line 1 of rgb4, line 0 of rgb1
+  };
+  for (const Expected& e : {Expected{rgb4.get(), -1, {0xA0, 0x20}}, Expected{rgb4.get(), BITDEPTH_4, {0xA, 0x2}},
+                            Expected{rgb1.get(), BITDEPTH_8, {255, 0, 255}}}) {
+    MConvertOp op;
+    op.SetPixelType(BITMAPTYPE_GRAY);
+    if (e.depth != -1) {
+      op.SetSampleDepth(e.depth);
+    }
+    MBitmap* raw = nullptr;
+    ASSERT_EQ(op.Process(e.src, &raw), MR_OKAY);
+    auto out = Own(raw);
+    const int32_t y = e.src == rgb4.get() ? 1 : 0;
+    for (size_t x = 0; x < e.grey.size(); ++x) {
+      EXPECT_EQ(SampleAt(*out, static_cast<int32_t>(x), y), e.grey[x]) << "pixel " << x;
+    }
+  }
+}
+
+// ---- buffers that do not cover the lines
+
+enum class ShortBy { TooSmallAttached, ReleasedBySetDataSize };
+
+// Every operation that walks the lines refuses an image whose buffer is
+// smaller than its lines, and leaves it as it was.
+using ShortCase = std::tuple<ShortBy, const char*>;
+
+class ShortBufferTest : public testing::TestWithParam<ShortCase> {};
+
+std::unique_ptr<MBitmap> ShortImage(ShortBy how) {
+  auto image = MakeImage({BITMAPTYPE_GRAY, BITDEPTH_8, 300, 300});
+  if (how == ShortBy::TooSmallAttached) {
+    auto* bytes = static_cast<uint8_t*>(std::malloc(16));
+    std::memset(bytes, 0x33, 16);
+    image->AttachData(bytes, 16);
+  } else {
+    image->SetDataSize(0);
+  }
+  return image;
+}
+
+MRESULT RunOp(const std::string& name, MBitmap* image) {
+  MBitmap* raw = nullptr;
+  MRESULT code = MR_OKAY;
+  if (name == "Invert") {
+    MInvertOp op;
+    op.SetImage(image);
+    code = op.Run(&raw);
+    EXPECT_EQ(raw, image) << "handed back";
+    return code;
+  }
+  if (name == "Crop") {
+    MCropOp op;
+    op.SetRect(0.0f, 0.0f, 0.5f, 0.5f);
+    code = op.Process(image, &raw);
+  } else if (name == "ConvertToRgb" || name == "ConvertDepth") {
+    MConvertOp op;
+    op.SetPixelType(name == "ConvertToRgb" ? BITMAPTYPE_RGB : BITMAPTYPE_GRAY);
+    op.SetSampleDepth(BITDEPTH_1);
+    code = op.Process(image, &raw);
+    EXPECT_EQ(op.ConvertType(image, CONVERT_GRAY_TO_RGB), nullptr);
+  } else if (name == "Downsample") {
+    MDownsampleOp op;
+    op.SetPercent(50.0f);
+    code = op.Process(image, &raw);
+  } else if (name == "Prepare") {
+    MPrepareOp op;
+    op.SetInvert(true);
+    code = op.Process(image, &raw);
+  }
+  if (raw != image) {
+    delete raw;
+  }
+  return code;
+}
+
+TEST_P(ShortBufferTest, RefusedAndLeftAsItWas) {
+  const auto& [how, name] = GetParam();
+  auto image = ShortImage(how);
+  const uint32_t size = image->GetData() != nullptr ? 16 : 0;
+  const bool handedOver = std::string(name) == "Invert";  // owned by the operation until it hands it back
+  MBitmap* given = handedOver ? image.release() : image.get();
+  EXPECT_EQ(RunOp(name, given), MR_LOGIC_ERROR);
+  if (handedOver) {
+    image.reset(given);
+  }
+  EXPECT_FALSE(image->HoldsLines());
+  if (size != 0) {
+    EXPECT_EQ(image->GetData()[15], 0x33);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, ShortBufferTest,
+    testing::Combine(testing::Values(ShortBy::TooSmallAttached, ShortBy::ReleasedBySetDataSize),
+                     testing::Values("Invert", "Crop", "ConvertToRgb", "ConvertDepth", "Downsample",
+                                     "Prepare")),
+    [](const auto& info) {
+      return std::string(std::get<1>(info.param)) +
+             (std::get<0>(info.param) == ShortBy::TooSmallAttached ? "_Attached16" : "_Released");
+    });
 
 // ---- inversion
 

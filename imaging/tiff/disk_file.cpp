@@ -198,6 +198,7 @@ MRESULT MDiskFile::Open(int32_t mode) {
     return MR_LOGIC_ERROR;
   }
   m_handle.Close();
+  m_textMode = mode == MFILE_READ_TEXT || mode == MFILE_APPEND_TEXT;
   return m_handle.Open(m_path, kOpenModes[static_cast<size_t>(mode)]) ? MR_OKAY
                                                                        : MR_FILE_NOT_FOUND;
 }
@@ -208,6 +209,7 @@ MRESULT MDiskFile::Create() {
   if (m_path.empty()) return MR_LOGIC_ERROR;
   m_handle.Close();
   m_statValid = false;
+  m_textMode = false;
   if (!m_handle.Open(m_path, RawFile::kReadWrite | RawFile::kCreate | RawFile::kTruncate)) {
     return MR_DISK_FULL;
   }
@@ -219,10 +221,39 @@ MRESULT MDiskFile::Read(void* buffer, int32_t size, int32_t* got) {
   if (got != nullptr) *got = 0;
   if (!m_handle.IsOpen()) return MR_FILE_READ_ERROR;
   if (size < 0) return MR_LOGIC_ERROR;
-  int64_t count = m_handle.Read(buffer, static_cast<size_t>(size));
+  int64_t count = m_textMode ? ReadText(static_cast<char*>(buffer), size)
+                             : m_handle.Read(buffer, static_cast<size_t>(size));
   if (count < 0) return MR_FILE_READ_ERROR;
   if (got != nullptr) *got = static_cast<int32_t>(count);
   return count < size ? MR_FILE_READ_ERROR : MR_OKAY;
+}
+
+// Text mode: a CR before an LF is dropped, so `size` characters may take
+// more bytes of the file. A CR at the end of a piece looks at the next byte
+// and puts it back.
+int64_t MDiskFile::ReadText(char* buffer, int32_t size) {
+  int32_t done = 0;
+  while (done < size) {
+    int64_t count = m_handle.Read(buffer + done, static_cast<size_t>(size - done));
+    if (count < 0) return done > 0 ? done : -1;
+    if (count == 0) break;
+    char* piece = buffer + done;
+    int32_t kept = 0;
+    for (int64_t i = 0; i < count; ++i) {
+      if (piece[i] == '\r') {
+        char next = 0;
+        if (i + 1 < count) {
+          next = piece[i + 1];
+        } else if (m_handle.Read(&next, 1) == 1) {
+          m_handle.Seek(-1, RawFile::Origin::Current);
+        }
+        if (next == '\n') continue;
+      }
+      piece[kept++] = piece[i];
+    }
+    done += kept;
+  }
+  return done;
 }
 
 MRESULT MDiskFile::ReadExact(void* buffer, int32_t size) { return Read(buffer, size, nullptr); }
@@ -231,10 +262,33 @@ MRESULT MDiskFile::Write(const void* buffer, int32_t size, int32_t* put) {
   m_statValid = false;
   if (put != nullptr) *put = 0;
   if (!m_handle.IsOpen() || size < 0) return MR_LOGIC_ERROR;
-  int64_t count = m_handle.Write(buffer, static_cast<size_t>(size));
+  int64_t count = m_textMode ? WriteText(static_cast<const char*>(buffer), size)
+                             : m_handle.Write(buffer, static_cast<size_t>(size));
   if (count < 0) return MR_DISK_FULL;
+  // Bytes that reached the file are reported, also when the rest did not.
   if (put != nullptr) *put = static_cast<int32_t>(count);
   return count < size ? MR_DISK_FULL : MR_OKAY;
+}
+
+// Text mode: each LF goes out as CR LF. The count is of the caller's
+// characters whose bytes all reached the file.
+int64_t MDiskFile::WriteText(const char* text, int32_t size) {
+  std::string out;
+  out.reserve(static_cast<size_t>(size) + static_cast<size_t>(size) / 16);
+  for (int32_t i = 0; i < size; ++i) {
+    if (text[i] == '\n') out += '\r';
+    out += text[i];
+  }
+  int64_t written = m_handle.Write(out.data(), out.size());
+  if (written < 0 || static_cast<size_t>(written) == out.size()) {
+    return written < 0 ? written : size;
+  }
+  int64_t characters = 0;
+  for (int64_t used = 0; characters < size; ++characters) {
+    used += text[characters] == '\n' ? 2 : 1;
+    if (used > written) break;
+  }
+  return characters;
 }
 
 MRESULT MDiskFile::WriteExact(const void* buffer, int32_t size) {
@@ -364,9 +418,11 @@ bool MDiskFile::IsTextFile() {
 }
 
 // Counts CR LF line ends against characters that do not belong in a text
-// file; looks at no more than 25 lines.
+// file; looks at no more than 25 lines. Reads through a stream of its own,
+// so a handle the object holds stays open where it was.
 bool MDiskFile::ComputeIsText() {
-  std::FILE* stream = OpenStream("rb");
+  std::string host = platform::ResolvePath(m_path);
+  std::FILE* stream = host.empty() ? nullptr : std::fopen(host.c_str(), "rb");
   if (stream == nullptr) return false;
   int lines = 0;
   int bad = 0;

@@ -57,6 +57,11 @@ class MDiskFile : public MFile {
   bool RefreshStatus();
   void MeasureTimeCorrection();
   bool ComputeIsText();
+  // Reads and writes of the text modes (MFILE_READ_TEXT, MFILE_APPEND_TEXT):
+  // lines end in CR LF in the file and in LF in memory. Characters moved,
+  // or -1 when nothing could be.
+  int64_t ReadText(char* buffer, int32_t size);
+  int64_t WriteText(const char* text, int32_t size);
 
   platform::RawFile m_handle;
   std::string m_path;
@@ -65,5 +70,6 @@ class MDiskFile : public MFile {
   bool m_exists = false;
   bool m_textChecked = false;
   bool m_isText = false;
+  bool m_textMode = false;
   platform::FileStatus m_status;
 };

@@ -71,13 +71,16 @@ int ReadPointer(TiffDirectory& dir, uint32_t pointer, uint32_t& value) {
   return status == TIFF_OK ? TiffRead32(dir, value) : status;
 }
 
+// A RATIONAL field, or a whole number (BYTE, SHORT, LONG) as other writers
+// also store resolutions, as value / 1.
 int GetRational(TiffDirectory& dir, uint16_t tag, uint32_t (&value)[2]) {
-  if (FindEntry(dir, tag) == nullptr) return TIFF_OK;
-  uint16_t type = 0;
-  uint32_t pair[2];
-  int status = TiffGetField(dir, tag, 0, 1, sizeof pair, &type, nullptr, pair);
+  const TiffEntry* entry = FindEntry(dir, tag);
+  if (entry == nullptr) return TIFF_OK;
+  uint32_t pair[2] = {0, 1};
+  int status = entry->type == TIFF_TYPE_RATIONAL
+                   ? TiffGetField(dir, tag, 0, 1, sizeof pair, nullptr, nullptr, pair)
+                   : TiffGetUnsigned(dir, tag, 0, pair[0]);
   if (status != TIFF_OK) return status;
-  if (type != TIFF_TYPE_RATIONAL) return TIFF_ERR_FORMAT;
   if (pair[1] != 0) std::copy(pair, pair + 2, value);
   return TIFF_OK;
 }
@@ -316,9 +319,11 @@ int TiffOpen(TiffDirectory& dir, MFile* file) {
 }
 
 int TiffClose(TiffDirectory& dir) {
+  int finished = TiffFinishStrips(dir);
   dir.codec.reset();
   if (dir.file == nullptr) return TIFF_ERR_NO_FILE_OBJECT;
-  return dir.file->Close() == MR_OKAY ? TIFF_OK : TIFF_ERR_NO_FILE_OBJECT;
+  if (dir.file->Close() != MR_OKAY) return TIFF_ERR_NO_FILE_OBJECT;
+  return finished;
 }
 
 void TiffInitDirectory(TiffDirectory& dir, TiffEntry* entries, int32_t tableSize) {
@@ -375,8 +380,11 @@ int TiffReadDirectory(TiffDirectory& dir, int32_t index) {
 
 int TiffWriteDirectory(TiffDirectory& dir) {
   if (dir.file == nullptr) return TIFF_ERR_NO_FILE;
+  // The strips of the directory before are done with.
+  int status = TiffFinishStrips(dir);
+  dir.codec.reset();
   ConvertSubfileType(dir);
-  int status = SetDirectoryFields(dir);
+  if (status == TIFF_OK) status = SetDirectoryFields(dir);
   uint32_t offset = 0;
   if (status == TIFF_OK) status = TiffSeekEnd(dir, offset, TIFF_ERR_WRITE);
   if (status != TIFF_OK) return status;
@@ -480,28 +488,47 @@ int TiffDeleteField(TiffDirectory& dir, uint16_t tag) {
   return TIFF_OK;
 }
 
-int TiffUpdateField(TiffDirectory& dir, uint16_t tag, uint32_t value, uint32_t index) {
+namespace {
+
+// Writes `count` values from value `first` on of an existing SHORT or LONG
+// entry into the file in one piece, and into the table when they lie inline.
+int UpdateValues(TiffDirectory& dir, uint16_t tag, uint32_t first, const uint32_t* values,
+                 uint32_t count) {
   TiffEntry* entry = FindEntry(dir, tag);
   if (entry == nullptr) return TIFF_ERR_NO_FIELD;
-  if (index >= entry->count) return TIFF_ERR_READ;
+  if (first >= entry->count || count > entry->count - first) return TIFF_ERR_READ;
   if (entry->type != TIFF_TYPE_SHORT && entry->type != TIFF_TYPE_LONG) return TIFF_ERR_FORMAT;
-  uint32_t size = static_cast<uint32_t>(TiffTypeSize(entry->type));
+  size_t size = static_cast<size_t>(TiffTypeSize(entry->type));
+  std::vector<uint8_t> bytes(size * count);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (size == 2) {
+      auto shortValue = static_cast<uint16_t>(values[i]);
+      std::memcpy(bytes.data() + 2 * i, &shortValue, 2);
+    } else {
+      std::memcpy(bytes.data() + 4 * i, &values[i], 4);
+    }
+  }
   int64_t position;
   if (IsInline(*entry)) {
-    int64_t field = int64_t{dir.directoryOffset} + 2 + 12 * (entry - dir.entries) + 8;
-    position = field + index * size;
-    if (size == 2) {
-      auto shortValue = static_cast<uint16_t>(value);
-      std::memcpy(entry->value + index * size, &shortValue, 2);
-    } else {
-      std::memcpy(entry->value, &value, 4);
-    }
+    std::memcpy(entry->value + first * size, bytes.data(), bytes.size());
+    position = int64_t{dir.directoryOffset} + 2 + 12 * (entry - dir.entries) + 8;
   } else {
-    position = int64_t{EntryOffset(*entry)} + int64_t{index} * size;
+    position = int64_t{EntryOffset(*entry)};
   }
+  position += static_cast<int64_t>(first * size);
+  if (TiffSwapped(dir)) TiffSwapUnits(bytes.data(), bytes.size(), static_cast<int>(size));
   int status = TiffSeek(dir, position, TIFF_ERR_WRITE);
-  if (status != TIFF_OK) return status;
-  return size == 2 ? TiffWrite16(dir, static_cast<uint16_t>(value)) : TiffWrite32(dir, value);
+  return status == TIFF_OK ? TiffWrite(dir, bytes.data(), bytes.size()) : status;
+}
+
+}  // namespace
+
+int TiffUpdateField(TiffDirectory& dir, uint16_t tag, uint32_t value, uint32_t index) {
+  return UpdateValues(dir, tag, index, &value, 1);
+}
+
+int TiffUpdateFieldValues(TiffDirectory& dir, uint16_t tag, const uint32_t* values, uint32_t count) {
+  return count == 0 ? TIFF_OK : UpdateValues(dir, tag, 0, values, count);
 }
 
 int TiffGetUnsigned(TiffDirectory& dir, uint16_t tag, uint32_t index, uint32_t& value) {

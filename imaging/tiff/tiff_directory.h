@@ -98,8 +98,17 @@ struct TiffDirectory {
   int16_t resolutionUnit = 2;
   int16_t bitsPerSample[TIFF_MAX_SAMPLES] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
+  // Where the last TiffReadRows ran out of good data: the strip and the
+  // first line not read (-1 when it did not fail there).
+  int32_t failedStrip = -1;
+  int32_t failedLine = -1;
+
   // The strip coder of the transfer under way.
   std::unique_ptr<Codec> codec;
+  // Where the strips being written go: the codec keeps it between calls, so
+  // it lives with the directory. It holds each strip's data until the strip
+  // ends and the strip tables until every strip is written.
+  std::unique_ptr<ByteSink> stripSink;
 };
 
 // Core operations. Each returns a TIFF_ status.
@@ -131,14 +140,20 @@ int TiffDeleteField(TiffDirectory& dir, uint16_t tag);
 // Writes value `index` of an existing SHORT or LONG entry into the file in
 // place (after the directory was written) and into the table.
 int TiffUpdateField(TiffDirectory& dir, uint16_t tag, uint32_t value, uint32_t index);
+// The same for values 0 to count - 1 at once.
+int TiffUpdateFieldValues(TiffDirectory& dir, uint16_t tag, const uint32_t* values, uint32_t count);
 // Offset of directory `index`; with -1, the file offset of the last
 // next-directory pointer (the header's for a file without directories).
 int TiffFindDirectory(TiffDirectory& dir, int32_t index, uint32_t* offset);
 
 // Encodes `lines` lines from `firstLine` on (`stride` bytes apart in `data`)
-// and appends them to their strips.
+// and appends them to their strips; the lines may come in several calls. The
+// strip tables are written once the last strip is complete.
 int TiffWriteRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t lines,
                   const uint8_t* data, int32_t stride);
+// Writes the tables of the strips completed so far, for an image whose lines
+// stopped short (TiffClose and TiffWriteDirectory call it).
+int TiffFinishStrips(TiffDirectory& dir);
 // Reads and decodes lines into `data`, `stride` bytes apart.
 int TiffReadRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t lines, uint8_t* data,
                  int32_t stride);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "imaging/bitmap.h"
@@ -45,23 +46,26 @@ bool GetRatio(TiffDirectory& dir, uint16_t tag, float& value) {
   return true;
 }
 
-// A palette of 2^bits entries from the ColorMap's thirds of red, green, blue.
+// A palette of 2^bits entries from the ColorMap's thirds of red, green,
+// blue. A palette image needs the whole map, as other readers require:
+// TIFF_ERR_FORMAT when it is missing, of another type or too short.
 int ReadPalette(TiffDirectory& dir, int32_t bits, MPalette& palette) {
-  int32_t colors = 1 << bits;
+  uint32_t colors = 1u << bits;
   const TiffEntry* entry = TiffFindEntry(dir, TIFF_TAG_COLORMAP);
-  palette.SetSize(colors);
-  if (entry == nullptr || entry->type != TIFF_TYPE_SHORT) return TIFF_OK;
-  uint32_t third = std::min<uint32_t>(entry->count / 3, static_cast<uint32_t>(colors));
-  std::vector<uint16_t> map(3 * static_cast<size_t>(third));
-  for (uint32_t part = 0; part < 3 && third > 0; ++part) {
+  if (entry == nullptr || entry->type != TIFF_TYPE_SHORT || entry->count / 3 < colors) {
+    return TIFF_ERR_FORMAT;
+  }
+  std::vector<uint16_t> map(3 * static_cast<size_t>(colors));
+  for (uint32_t part = 0; part < 3; ++part) {
     int status = TiffGetField(dir, TIFF_TAG_COLORMAP, part * (entry->count / 3),
-                              static_cast<int32_t>(third), third * sizeof(uint16_t), nullptr,
-                              nullptr, map.data() + part * third);
+                              static_cast<int32_t>(colors), colors * sizeof(uint16_t), nullptr,
+                              nullptr, map.data() + part * colors);
     if (status != TIFF_OK) return status;
   }
-  for (uint32_t i = 0; i < third; ++i) {
+  palette.SetSize(static_cast<int32_t>(colors));
+  for (uint32_t i = 0; i < colors; ++i) {
     palette.SetEntry(static_cast<int32_t>(i),
-                     {1, static_cast<uint16_t>(i), map[i], map[third + i], map[2 * third + i]});
+                     {1, static_cast<uint16_t>(i), map[i], map[colors + i], map[2 * colors + i]});
   }
   return TIFF_OK;
 }
@@ -171,6 +175,7 @@ MRESULT MTiffReader::CheckFormat() const {
 
 MRESULT MTiffReader::ReadInto(MBitmap& image, int32_t lines) {
   TiffDirectory& dir = *m_dir;
+  m_errorPlace.clear();
   MRESULT result = CheckFormat();
   if (result != MR_OKAY) return result;
   int16_t bits = dir.bitsPerSample[0];
@@ -181,9 +186,12 @@ MRESULT MTiffReader::ReadInto(MBitmap& image, int32_t lines) {
   image.SetWidth(dir.imageWidth);
   image.SetHeight(dir.imageLength);
   image.SetAlignment(LINEALIGN_BYTE);
-  if (dir.photometric == 3 && (bits == 4 || bits == 8)) {
+  if (dir.photometric == 3) {
     MPalette palette;
-    if (ReadPalette(dir, bits, palette) != TIFF_OK) return MR_FILE_READ_ERROR;
+    if (ReadPalette(dir, bits, palette) != TIFF_OK) {
+      m_errorPlace = "ColorMap";
+      return MR_FILE_READ_ERROR;
+    }
     image.SetPalette(palette);
   }
   float x = 0.0f;
@@ -197,6 +205,9 @@ MRESULT MTiffReader::ReadInto(MBitmap& image, int32_t lines) {
   if (image.AllocateData() != MR_OKAY) return MR_OUT_OF_MEMORY;
   if (TiffReadRows(dir, 0, 0, lines, image.GetData(), image.GetBytesPerLine()) != TIFF_OK) {
     dir.codec.reset();
+    if (dir.failedStrip >= 0) {
+      m_errorPlace = "strip " + std::to_string(dir.failedStrip) + ", line " + std::to_string(dir.failedLine);
+    }
     return MR_FILE_READ_ERROR;
   }
   dir.codec.reset();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "common/mresult.h"
 #include "imaging/tiff/tiff_directory.h"
@@ -34,6 +35,12 @@ class MTiffReader {
   // Origin in inches; 0, 0 when the file gives none.
   virtual MRESULT GetPosition(float* x, float* y);
 
+  // Where the last Read or ReadRows found the file's data bad or short, for
+  // the error record's file or key field: "strip 3, line 17" (both counted
+  // from 0, the line being the first one not read) or "ColorMap"; "" when
+  // it failed nowhere in particular.
+  const char* GetErrorPlace() const { return m_errorPlace.c_str(); }
+
  private:
   MRESULT CheckFormat() const;
   MRESULT ReadInto(MBitmap& image, int32_t lines);
@@ -42,4 +49,5 @@ class MTiffReader {
   std::unique_ptr<TiffDirectory> m_dir;
   std::unique_ptr<TiffEntry[]> m_table;
   MFile* m_file = nullptr;
+  std::string m_errorPlace;
 };

@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "imaging/tiff/codec.h"
 #include "imaging/tiff/m_file.h"
@@ -11,20 +12,96 @@
 
 namespace {
 
-// Encoded strip data appended to the file, counted for StripByteCounts.
-class StripSink : public ByteSink {
+// The strips of the image being written. A strip's data are collected and
+// appended to the file in one write when the strip ends (very large strips
+// in pieces); the offsets and byte counts are kept here and written into
+// their tables once, when the last strip is done. The end of the file is
+// looked up once per call of TiffWriteRows and then followed, so a strip
+// costs one write, whatever the codec hands over in between.
+class StripWriter : public ByteSink {
  public:
-  explicit StripSink(TiffDirectory& dir) : m_dir(dir) {}
+  static constexpr size_t kBufferBytes = 256 * 1024;
+
+  StripWriter(TiffDirectory& dir, int32_t strips)
+      : m_dir(dir), m_offsets(static_cast<size_t>(strips)), m_counts(static_cast<size_t>(strips)) {}
+
   int Put(const uint8_t* data, size_t size) override {
     if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max() - m_dir.stripBytes)) {
       return TIFF_ERR_WRITE;
     }
     m_dir.stripBytes += static_cast<int32_t>(size);
-    return TiffWrite(m_dir, data, size);
+    if (m_pending.size() + size > kBufferBytes) {
+      int status = Flush();
+      if (status != TIFF_OK) return status;
+      if (size >= kBufferBytes) return Append(data, size);
+    }
+    m_pending.insert(m_pending.end(), data, data + size);
+    return TIFF_OK;
+  }
+
+  // Other calls may have moved the file position or appended since.
+  void Resume() { m_endKnown = false; }
+
+  void BeginStrip(int32_t strip) {
+    m_strip = static_cast<size_t>(strip);
+    m_placed = false;
+    m_dir.stripBytes = 0;
+  }
+
+  int EndStrip() {
+    int status = Flush();
+    // A strip without data still gets its place.
+    if (status == TIFF_OK && !m_placed) status = Append(nullptr, 0);
+    if (status != TIFF_OK) return status;
+    m_counts[m_strip] = static_cast<uint32_t>(m_dir.stripBytes);
+    ++m_ended;
+    return m_ended == m_offsets.size() ? WriteTables() : TIFF_OK;
+  }
+
+  // The tables of the strips ended so far, unless they are written already.
+  int WriteTables() {
+    if (m_ended == 0 || m_tablesWritten) return TIFF_OK;
+    m_tablesWritten = true;
+    m_endKnown = false;
+    auto count = static_cast<uint32_t>(m_offsets.size());
+    int status = TiffUpdateFieldValues(m_dir, TIFF_TAG_STRIPOFFSETS, m_offsets.data(), count);
+    if (status != TIFF_OK) return status;
+    return TiffUpdateFieldValues(m_dir, TIFF_TAG_STRIPBYTECOUNTS, m_counts.data(), count);
   }
 
  private:
+  int Flush() {
+    int status = m_pending.empty() ? TIFF_OK : Append(m_pending.data(), m_pending.size());
+    m_pending.clear();
+    return status;
+  }
+
+  // Appends to the file; the strip starts where its first bytes land.
+  int Append(const uint8_t* data, size_t size) {
+    if (!m_endKnown) {
+      int status = TiffSeekEnd(m_dir, m_end, TIFF_ERR_WRITE);
+      if (status != TIFF_OK) return status;
+      m_endKnown = true;
+    }
+    if (!m_placed) {
+      m_offsets[m_strip] = m_end;
+      m_placed = true;
+    }
+    if (size > std::numeric_limits<uint32_t>::max() - m_end) return TIFF_ERR_WRITE;
+    m_end += static_cast<uint32_t>(size);
+    return TiffWrite(m_dir, data, size);
+  }
+
   TiffDirectory& m_dir;
+  std::vector<uint32_t> m_offsets;
+  std::vector<uint32_t> m_counts;
+  std::vector<uint8_t> m_pending;
+  size_t m_strip = 0;
+  bool m_placed = false;
+  size_t m_ended = 0;
+  bool m_tablesWritten = false;
+  uint32_t m_end = 0;
+  bool m_endKnown = false;
 };
 
 void ReverseBits(uint8_t* data, size_t size) {
@@ -128,7 +205,7 @@ void FixSampleOrder(const TiffDirectory& dir, uint8_t* row) {
   }
 }
 
-int WriteUncompressed(StripSink& sink, size_t rowBytes, const uint8_t* data, int32_t lines,
+int WriteUncompressed(StripWriter& sink, size_t rowBytes, const uint8_t* data, int32_t lines,
                       int32_t stride) {
   if (static_cast<size_t>(stride) == rowBytes || lines == 1) {
     return sink.Put(data, rowBytes * static_cast<size_t>(lines));
@@ -140,23 +217,12 @@ int WriteUncompressed(StripSink& sink, size_t rowBytes, const uint8_t* data, int
   return TIFF_OK;
 }
 
-int BeginStrip(TiffDirectory& dir, int32_t strip, StripSink& sink) {
-  uint32_t offset = 0;
-  int status = TiffSeekEnd(dir, offset, TIFF_ERR_WRITE);
-  if (status == TIFF_OK) status = TiffUpdateField(dir, TIFF_TAG_STRIPOFFSETS, offset, static_cast<uint32_t>(strip));
-  if (status == TIFF_OK) status = TiffSeekEnd(dir, offset, TIFF_ERR_WRITE);
-  dir.stripBytes = 0;
-  if (status == TIFF_OK && dir.codec) status = dir.codec->BeginStrip(sink);
-  return status;
-}
-
-int EndStrip(TiffDirectory& dir, int32_t strip) {
-  int status = dir.codec ? dir.codec->EndStrip() : TIFF_OK;
-  if (status == TIFF_OK) {
-    status = TiffUpdateField(dir, TIFF_TAG_STRIPBYTECOUNTS, static_cast<uint32_t>(dir.stripBytes),
-                             static_cast<uint32_t>(strip));
+StripWriter& SinkOf(TiffDirectory& dir, const StripLayout& layout) {
+  if (!dir.stripSink) {
+    int planes = dir.planarConfig == 2 ? dir.samplesPerPixel : 1;
+    dir.stripSink = std::make_unique<StripWriter>(dir, layout.stripsPerPlane * planes);
   }
-  return status;
+  return static_cast<StripWriter&>(*dir.stripSink);
 }
 
 int StripOffset(TiffDirectory& dir, int32_t strip, uint32_t& offset) {
@@ -173,20 +239,35 @@ size_t StripSizeHint(TiffDirectory& dir, int32_t strip) {
   return count;
 }
 
+// Reads lines of an uncompressed strip; `done` receives the whole lines read.
 int ReadUncompressed(TiffDirectory& dir, uint32_t offset, int32_t rowInStrip, int32_t lines,
-                     uint8_t* data, int32_t stride) {
+                     uint8_t* data, int32_t stride, int32_t& done) {
+  done = 0;
   size_t rowBytes = static_cast<size_t>(dir.rowBytes);
   int64_t start = int64_t{offset} + int64_t{rowInStrip} * dir.rowBytes;
   int status = TiffSeek(dir, start, TIFF_ERR_READ);
   if (status != TIFF_OK) return status;
   if (static_cast<size_t>(stride) == rowBytes || lines == 1) {
-    return TiffRead(dir, data, rowBytes * static_cast<size_t>(lines), TIFF_ERR_READ);
+    size_t wanted = rowBytes * static_cast<size_t>(lines);
+    size_t got = 0;
+    status = TiffReadSome(dir, data, wanted, got);
+    done = static_cast<int32_t>(got / rowBytes);
+    return status == TIFF_OK && got < wanted ? TIFF_ERR_READ : status;
   }
-  for (int32_t i = 0; i < lines && status == TIFF_OK; ++i) {
-    status = TiffRead(dir, data + static_cast<size_t>(i) * static_cast<size_t>(stride), rowBytes,
+  for (; done < lines; ++done) {
+    status = TiffRead(dir, data + static_cast<size_t>(done) * static_cast<size_t>(stride), rowBytes,
                       TIFF_ERR_READ);
+    if (status != TIFF_OK) return status;
   }
-  return status;
+  return TIFF_OK;
+}
+
+// Decodes the first `size` bytes of a strip into `out`.
+int DecodeStripStart(TiffDirectory& dir, int32_t strip, uint32_t offset, uint8_t* out, size_t size) {
+  // The byte count is looked up before the seek: it may lie elsewhere in the file.
+  StripSource source(dir, StripSizeHint(dir, strip), LowBitFirst(dir));
+  int status = TiffSeek(dir, offset, TIFF_ERR_READ);
+  return status == TIFF_OK ? dir.codec->DecodeStrip(source, out, size) : status;
 }
 
 // Decodes the strip from its start up to the last line wanted; lines before
@@ -194,22 +275,36 @@ int ReadUncompressed(TiffDirectory& dir, uint32_t offset, int32_t rowInStrip, in
 int ReadCompressed(TiffDirectory& dir, int32_t strip, uint32_t offset, int32_t rowInStrip,
                    int32_t lines, uint8_t* data, int32_t stride) {
   size_t rowBytes = static_cast<size_t>(dir.rowBytes);
-  // The byte count is looked up before the seek: it may lie elsewhere in the file.
-  StripSource source(dir, StripSizeHint(dir, strip), LowBitFirst(dir));
-  int status = TiffSeek(dir, offset, TIFF_ERR_READ);
-  if (status != TIFF_OK) return status;
   if (rowInStrip == 0 && (static_cast<size_t>(stride) == rowBytes || lines == 1)) {
-    return dir.codec->DecodeStrip(source, data, rowBytes * static_cast<size_t>(lines));
+    return DecodeStripStart(dir, strip, offset, data, rowBytes * static_cast<size_t>(lines));
   }
   size_t rows = static_cast<size_t>(rowInStrip) + static_cast<size_t>(lines);
   std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[rows * rowBytes]);
   if (!scratch) return TIFF_ERR_READ;
-  status = dir.codec->DecodeStrip(source, scratch.get(), rows * rowBytes);
+  int status = DecodeStripStart(dir, strip, offset, scratch.get(), rows * rowBytes);
   for (int32_t i = 0; i < lines && status == TIFF_OK; ++i) {
     std::copy_n(scratch.get() + (static_cast<size_t>(rowInStrip) + static_cast<size_t>(i)) * rowBytes,
                 rowBytes, data + static_cast<size_t>(i) * static_cast<size_t>(stride));
   }
   return status;
+}
+
+// How many whole lines from the start of a strip decode, given that `failed`
+// lines do not: found by halving, only after a failure.
+int32_t DecodableLines(TiffDirectory& dir, int32_t strip, uint32_t offset, int32_t failed) {
+  size_t rowBytes = static_cast<size_t>(dir.rowBytes);
+  int32_t good = 0;
+  std::unique_ptr<uint8_t[]> scratch(
+      new (std::nothrow) uint8_t[static_cast<size_t>(std::max(failed - 1, 1)) * rowBytes]);
+  while (scratch && failed - good > 1) {
+    int32_t middle = good + (failed - good) / 2;
+    if (DecodeStripStart(dir, strip, offset, scratch.get(), static_cast<size_t>(middle) * rowBytes) == TIFF_OK) {
+      good = middle;
+    } else {
+      failed = middle;
+    }
+  }
+  return good;
 }
 
 }  // namespace
@@ -221,15 +316,17 @@ int TiffWriteRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t line
   if (status == TIFF_OK) status = PrepareCodec(dir);
   if (status != TIFF_OK) return status;
   StripLayout layout = Layout(dir);
-  StripSink sink(dir);
-  uint32_t end = 0;
-  status = TiffSeekEnd(dir, end, TIFF_ERR_WRITE);
+  StripWriter& sink = SinkOf(dir, layout);
+  sink.Resume();
   for (int32_t line = firstLine; line < firstLine + lines && status == TIFF_OK;) {
     int32_t strip = plane * layout.stripsPerPlane + line / layout.rowsPerStrip;
     int32_t stripEnd = std::min((line / layout.rowsPerStrip + 1) * layout.rowsPerStrip, dir.imageLength);
     int32_t take = std::min(firstLine + lines, stripEnd) - line;
     dir.rowInStrip = line % layout.rowsPerStrip;
-    if (dir.rowInStrip == 0) status = BeginStrip(dir, strip, sink);
+    if (dir.rowInStrip == 0) {
+      sink.BeginStrip(strip);
+      if (dir.codec) status = dir.codec->BeginStrip(sink);
+    }
     const uint8_t* rows = data + static_cast<size_t>(line - firstLine) * static_cast<size_t>(stride);
     if (status == TIFF_OK && dir.compression == TIFF_COMPRESSION_NONE) {
       status = WriteUncompressed(sink, static_cast<size_t>(dir.rowBytes), rows, take, stride);
@@ -240,13 +337,25 @@ int TiffWriteRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t line
     }
     line += take;
     dir.rowInStrip += take;
-    if (status == TIFF_OK && line == stripEnd) status = EndStrip(dir, strip);
+    if (status == TIFF_OK && line == stripEnd) {
+      if (dir.codec) status = dir.codec->EndStrip();
+      if (status == TIFF_OK) status = sink.EndStrip();
+    }
   }
+  return status;
+}
+
+int TiffFinishStrips(TiffDirectory& dir) {
+  if (!dir.stripSink) return TIFF_OK;
+  int status = static_cast<StripWriter&>(*dir.stripSink).WriteTables();
+  dir.stripSink.reset();
   return status;
 }
 
 int TiffReadRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t lines, uint8_t* data,
                  int32_t stride) {
+  dir.failedStrip = -1;
+  dir.failedLine = -1;
   if (dir.file == nullptr) return TIFF_ERR_NO_FILE;
   int status = CheckLines(dir, plane, firstLine, lines, stride);
   if (status == TIFF_OK) status = PrepareCodec(dir);
@@ -259,13 +368,20 @@ int TiffReadRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t lines
     int32_t take = std::min(firstLine + lines - line, layout.rowsPerStrip - rowInStrip);
     uint8_t* rows = data + static_cast<size_t>(line - firstLine) * static_cast<size_t>(stride);
     uint32_t offset = 0;
+    int32_t done = 0;
     status = StripOffset(dir, strip, offset);
-    if (status == TIFF_OK) {
-      status = dir.compression == TIFF_COMPRESSION_NONE
-                   ? ReadUncompressed(dir, offset, rowInStrip, take, rows, stride)
-                   : ReadCompressed(dir, strip, offset, rowInStrip, take, rows, stride);
+    if (status == TIFF_OK && dir.compression == TIFF_COMPRESSION_NONE) {
+      status = ReadUncompressed(dir, offset, rowInStrip, take, rows, stride, done);
+    } else if (status == TIFF_OK) {
+      status = ReadCompressed(dir, strip, offset, rowInStrip, take, rows, stride);
+      if (status != TIFF_OK) done = DecodableLines(dir, strip, offset, rowInStrip + take) - rowInStrip;
     }
-    for (int32_t i = 0; i < take && status == TIFF_OK; ++i) {
+    if (status != TIFF_OK) {
+      dir.failedStrip = strip;
+      dir.failedLine = line + done;
+      return status;
+    }
+    for (int32_t i = 0; i < take; ++i) {
       uint8_t* row = rows + static_cast<size_t>(i) * static_cast<size_t>(stride);
       if (mirrored) ReverseBits(row, static_cast<size_t>(dir.rowBytes));
       FixSampleOrder(dir, row);

@@ -32,7 +32,7 @@ class MTiffWriter {
 
  private:
   MRESULT WriteDirectoryFor(MBitmap& image);
-  MRESULT WritePixels(MBitmap& image);
+  MRESULT WritePixels(const MBitmap& image);
 
   std::unique_ptr<TiffDirectory> m_dir;
   std::unique_ptr<TiffEntry[]> m_table;
@@ -40,5 +40,7 @@ class MTiffWriter {
   MFile* m_file = nullptr;
 };
 
-// Writes `image` to a new uncompressed TIFF file at `path`, replacing any file there.
+// Writes `image` to a new uncompressed TIFF file at `path`, replacing any file
+// there only when the new one is complete: a refused or failed save leaves the
+// old file as it was.
 MRESULT SaveBitmapAsTiff(const char* path, MBitmap* image);

@@ -1,6 +1,11 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 #include "testsupport/temp_folder.h"
 
@@ -51,6 +56,68 @@ TEST(FileSystem, RawFileReadWriteSeek) {
   EXPECT_TRUE(platform::RenameFile(path, folder / "moved.bin"));
   EXPECT_TRUE(platform::DeleteFile(folder / "moved.bin"));
   EXPECT_FALSE(platform::DeleteFile(folder / "moved.bin"));
+}
+
+// A file size limit of 10 bytes: the write stops there and says how far it got.
+TEST(FileSystem, APartialWriteCountsWhatReachedTheFile) {
+  TempFolder folder;
+  std::string path = folder / "limited.bin";
+  platform::RawFile file;
+  ASSERT_TRUE(file.Open(path, platform::RawFile::kWrite | platform::RawFile::kCreate));
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit limit = saved;
+  limit.rlim_cur = 10;
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  int64_t partial = file.Write("01234567890123456789", 20);
+  int64_t none = file.Write("x", 1);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(partial, 10);
+  EXPECT_EQ(none, -1);
+  EXPECT_EQ(folder.Read("limited.bin"), "0123456789");
+}
+
+// The new file is written under a name of its own in the same folder and
+// moved over the old one only on Commit.
+TEST(FileSystem, AReplacementKeepsTheOldFileUntilCommitted) {
+  TempFolder folder;
+  std::string path = folder.Write("kept.txt", "old");
+  auto entries = [&] { return std::distance(std::filesystem::directory_iterator(folder.Path()), {}); };
+  {
+    platform::FileReplacement replacement(path);
+    ASSERT_TRUE(replacement.Begin());
+    EXPECT_EQ(std::filesystem::path(replacement.TempPath()).parent_path(), folder.Path());
+    EXPECT_EQ(entries(), 2);
+    std::ofstream(replacement.TempPath()) << "half";
+  }
+  EXPECT_EQ(folder.Read("kept.txt"), "old");
+  EXPECT_EQ(entries(), 1) << "an abandoned file is removed";
+
+  namespace fs = std::filesystem;
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  platform::FileReplacement replacement(path);
+  ASSERT_TRUE(replacement.Begin());
+  std::ofstream(replacement.TempPath()) << "new";
+  EXPECT_TRUE(replacement.Commit());
+  EXPECT_TRUE(replacement.Commit());
+  EXPECT_EQ(folder.Read("kept.txt"), "new");
+  EXPECT_EQ(entries(), 1);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "as the old file had them";
+
+  platform::FileReplacement fresh(folder / "fresh.txt");
+  ASSERT_TRUE(fresh.Begin());
+  EXPECT_TRUE(fresh.Commit());
+  EXPECT_EQ(folder.Read("fresh.txt"), "");
+
+  EXPECT_FALSE(platform::FileReplacement("").Begin());
+  EXPECT_FALSE(platform::FileReplacement(folder.Path().string()).Begin()) << "a folder";
+  EXPECT_FALSE(platform::FileReplacement(folder / "no/such/folder/x.txt").Begin());
+  ASSERT_TRUE(platform::SetReadOnly(path, true));
+  EXPECT_FALSE(platform::FileReplacement(path).Begin()) << "read-only";
+  EXPECT_EQ(entries(), 2);
 }
 
 TEST(FileSystem, LocalTimeFields) {

@@ -79,6 +79,22 @@ TEST_F(PathsTest, CurrentDirectoryInDriveForm) {
       << "another drive's relative path starts at its root";
 }
 
+// Host paths join with "/", drive and relative paths with "\\", so that
+// both name the folder below.
+TEST_F(PathsTest, JoinsInTheFormOfTheFolder) {
+  EXPECT_EQ(platform::JoinPath("C:\\results", "Diag"), "C:\\results\\Diag");
+  EXPECT_EQ(platform::JoinPath("C:\\results\\", "Diag"), "C:\\results\\Diag");
+  EXPECT_EQ(platform::JoinPath("results", "Diag"), "results\\Diag");
+  EXPECT_EQ(platform::JoinPath("", "Diag"), "\\Diag");
+  EXPECT_EQ(platform::JoinPath("/tmp/results", "Diag"), "/tmp/results/Diag");
+  EXPECT_EQ(platform::JoinPath("/", "Diag"), "/Diag");
+  std::string host = m_root + "/results";
+  ASSERT_TRUE(platform::CreateDirectory(host));
+  ASSERT_TRUE(platform::CreateDirectory(platform::JoinPath(host, "Diag")));
+  EXPECT_TRUE(fs::is_directory(fs::path(m_root) / "results" / "Diag"));
+  EXPECT_EQ(platform::ResolvePath(platform::JoinPath("C:\\RESULTS", "diag")), m_root + "/results/Diag");
+}
+
 TEST_F(PathsTest, CreatesOneLevelOnly) {
   EXPECT_FALSE(platform::CreateDirectory("C:\\a\\b"));
   EXPECT_TRUE(platform::CreateDirectory("C:\\a"));

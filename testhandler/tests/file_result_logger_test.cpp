@@ -222,6 +222,23 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"unmapped_drive", "Q:\\results", "D:\\local", false, false, MR_OKAY, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Host paths for both folders: the report lands in <folder>/Diag/<name>.txt,
+// not in a folder named with a backslash beside it.
+TEST_F(ResultLoggerTest, HostFoldersHoldTheDiagFolder) {
+  for (bool resultsUsable : {true, false}) {
+    std::string results = (CFolder() / (resultsUsable ? "results" : "gone/results")).string();
+    std::string local = (DFolder() / "local").string();
+    auto logger = MakeLogger({{"results_dir", results}, {"text_local_path", local}});
+    ASSERT_EQ(logger->OpenTextFile("Diag", "L0001405"), MR_OKAY);
+    EXPECT_EQ(logger->TextInLocalPath(), !resultsUsable);
+    EXPECT_EQ(logger->WriteLine("host"), MR_OKAY);
+    logger->Close();
+    EXPECT_EQ(ReadHost(resultsUsable ? ResultsFile() : LocalFile()), "host\r\n");
+    EXPECT_FALSE(fs::exists(CFolder() / "results\\Diag"));
+    EXPECT_FALSE(fs::exists(DFolder() / "local\\Diag"));
+  }
+}
+
 std::string FinalStatus(const char* verdict) {
   return std::string(kEquals) + "\tFINAL TEST STATUS FOR SCANNER  IS:  " + verdict + "\r\n" +
          kEquals;

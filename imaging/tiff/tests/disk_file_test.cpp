@@ -237,6 +237,82 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"Empty", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The test reads a stream of its own: an open handle stays open where it was,
+// a closed file stays closed.
+TEST_F(DiskFile, TheTextTestLeavesTheFileAsItWas) {
+  MDiskFile file(Make("open.txt", Lines(30, "\r\n")).c_str());
+  ASSERT_EQ(file.OpenRead(), MR_OKAY);
+  char buffer[4] = {};
+  ASSERT_EQ(file.ReadExact(buffer, 3), MR_OKAY);
+  EXPECT_TRUE(file.IsTextFile());
+  ASSERT_EQ(file.ReadExact(buffer, 3), MR_OKAY);
+  EXPECT_STREQ(buffer, "e 0");
+  EXPECT_EQ(file.Close(), MR_OKAY);
+
+  MDiskFile closed(Make("closed.txt", Lines(30, "\r\n")).c_str());
+  EXPECT_TRUE(closed.IsTextFile());
+  EXPECT_EQ(closed.Close(), MR_LOGIC_ERROR);
+}
+
+struct TextModeCase {
+  const char* name;
+  std::string inMemory;
+  std::string onDisk;
+};
+
+class TextModeTest : public DiskFile, public ::testing::WithParamInterface<TextModeCase> {};
+
+// Text modes end lines with CR LF in the file and LF in memory; a CR that
+// is not before an LF is kept. Binary modes move the bytes as they are.
+TEST_P(TextModeTest, WritesCrLfAndReadsLf) {
+  const TextModeCase& c = GetParam();
+  MDiskFile out(Make("mode.txt", "").c_str());
+  ASSERT_EQ(out.Open(MFILE_APPEND_TEXT), MR_OKAY);
+  int32_t put = -1;
+  EXPECT_EQ(out.Write(c.inMemory.data(), static_cast<int32_t>(c.inMemory.size()), &put), MR_OKAY);
+  EXPECT_EQ(put, static_cast<int32_t>(c.inMemory.size()));
+  EXPECT_EQ(out.Close(), MR_OKAY);
+  EXPECT_EQ(m_folder.Read("mode.txt"), c.onDisk);
+
+  // Whole, and a character at a time so that a CR ends each piece.
+  for (int32_t piece : {static_cast<int32_t>(c.onDisk.size()) + 5, 1}) {
+    MDiskFile in((m_folder / "mode.txt").c_str());
+    ASSERT_EQ(in.Open(MFILE_READ_TEXT), MR_OKAY);
+    std::string read;
+    std::vector<char> buffer(static_cast<size_t>(piece));
+    int32_t got = 0;
+    while (in.Read(buffer.data(), piece, &got) == MR_OKAY) read.append(buffer.data(), static_cast<size_t>(got));
+    read.append(buffer.data(), static_cast<size_t>(got));
+    EXPECT_EQ(read, c.inMemory) << "pieces of " << piece;
+    EXPECT_EQ(in.Close(), MR_OKAY);
+  }
+  MDiskFile binary((m_folder / "mode.txt").c_str());
+  ASSERT_EQ(binary.OpenRead(), MR_OKAY);
+  std::string raw(c.onDisk.size(), '\0');
+  EXPECT_EQ(binary.ReadExact(raw.data(), static_cast<int32_t>(raw.size())), MR_OKAY);
+  EXPECT_EQ(raw, c.onDisk);
+  EXPECT_EQ(binary.Close(), MR_OKAY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextModeTest,
+    ::testing::Values(TextModeCase{"Lines", "one\ntwo\n", "one\r\ntwo\r\n"},
+                      TextModeCase{"EmptyLines", "\n\n", "\r\n\r\n"},
+                      TextModeCase{"LoneCarriageReturns", "a\rb\r", "a\rb\r"},
+                      TextModeCase{"NoLineEnd", "last", "last"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file written elsewhere with both line ends reads with LF alone.
+TEST_F(DiskFile, TextReadsTakeBothLineEnds) {
+  MDiskFile file(Make("mixed.txt", "a\r\nb\nc\r\r\nd").c_str());
+  ASSERT_EQ(file.Open(MFILE_READ_TEXT), MR_OKAY);
+  char buffer[16] = {};
+  int32_t got = 0;
+  EXPECT_EQ(file.Read(buffer, sizeof buffer, &got), MR_FILE_READ_ERROR) << "fewer than asked";
+  EXPECT_EQ(std::string(buffer, static_cast<size_t>(got)), "a\nb\nc\r\nd");
+  EXPECT_EQ(file.Close(), MR_OKAY);
+}
+
 TEST_F(DiskFile, AMissingFileIsNoTextFile) {
   MDiskFile file((m_folder / "none.txt").c_str());
   EXPECT_FALSE(file.IsTextFile());

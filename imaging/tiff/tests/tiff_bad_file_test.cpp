@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "common/error_info.h"
 #include "imaging/bitmap.h"
+#include "imaging/bitmap_strip.h"
 #include "imaging/tiff/disk_file.h"
 #include "imaging/tiff/tests/tiff_file_builder.h"
 #include "imaging/tiff/tiff_reader.h"
@@ -139,7 +141,17 @@ std::vector<BadFile> Cases() {
        GreyFile(3, 2, {0x05, 0, 1, 0, 2, 0, 3, 0x05, 0, 4, 0, 5, 0, 6})
            .Add(258, 3, {16}).Add(259, 3, {32773}).Add(317, 3, {2}).Build(),
        MR_OKAY, MR_OKAY},
-      {"ColorMapTooShort", Grey({{262, {3}}, {320, {1, 2, 3}}}), MR_OKAY, MR_OKAY},
+      {"PaletteWithoutColorMap", Grey({{262, {3}}}), MR_OKAY, MR_FILE_READ_ERROR},
+      {"Palette1WithoutColorMap", Grey({{262, {3}}, {258, {1}}}), MR_OKAY, MR_FILE_READ_ERROR},
+      {"ColorMapTooShort", Grey({{262, {3}}, {320, {1, 2, 3}}}), MR_OKAY, MR_FILE_READ_ERROR},
+      {"ColorMapOneShort", Grey({{262, {3}}, {320, std::vector<uint32_t>(767)}}), MR_OKAY, MR_FILE_READ_ERROR},
+      {"ColorMapOfLongs",
+       GreyFile(3, 2, kPixels).Add(262, 3, {3}).Add(320, 4, std::vector<uint32_t>(768)).Build(), MR_OKAY,
+       MR_FILE_READ_ERROR},
+      {"ColorMapWhole", Grey({{262, {3}}, {320, std::vector<uint32_t>(768)}}), MR_OKAY, MR_OKAY},
+      {"ResolutionsOfShorts", Grey({{282, {300}}, {283, {150}}}), MR_OKAY, MR_OKAY},
+      {"ResolutionsOfLongs", Grey({{282, {300}}, {283, {150}}}, 4), MR_OKAY, MR_OKAY},
+      {"ResolutionOfText", Grey({{282, {65}}}, 2), MR_LOGIC_ERROR},
       {"ColorMapPastTheEnd",
        Patched(GreyFile(3, 2, kPixels).Add(262, 3, {3}).Add(320, 3, std::vector<uint32_t>(768)).Build(),
                8 + 2 + 12 * 12 + 8, "\0\0\x10\0"s),
@@ -149,5 +161,69 @@ std::vector<BadFile> Cases() {
 
 INSTANTIATE_TEST_SUITE_P(Faults, TiffBadFile, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
+
+// A 10 x 50 grey image in five strips of ten lines, cut `keep` bytes into its data.
+std::string FiveStripsCut(size_t keep) {
+  auto build = [](uint32_t dataAt) {
+    std::vector<uint32_t> offsets;
+    for (uint32_t i = 0; i < 5; ++i) offsets.push_back(dataAt + 100 * i);
+    return GreyFile(10, 50, std::vector<uint8_t>(500, 7)).Add(273, 4, offsets).Add(278, 4, {10})
+        .Add(279, 4, {100, 100, 100, 100, 100}).Build();
+  };
+  std::string file = build(0);
+  file = build(static_cast<uint32_t>(file.size() - 500));
+  return file.substr(0, file.size() - 500 + keep);
+}
+
+struct Place {
+  std::string name;
+  std::string bytes;
+  std::string place;
+};
+
+class TiffErrorPlace : public ::testing::TestWithParam<Place> {
+ protected:
+  TempFolder m_folder;
+};
+
+// The code stays that of a read error; the reader also tells where the data
+// ran out, for the error record.
+TEST_P(TiffErrorPlace, IsKeptForTheErrorRecord) {
+  const Place& c = GetParam();
+  MDiskFile file(m_folder.Write(c.name + ".tif", c.bytes).c_str());
+  MTiffReader reader(&file);
+  ASSERT_EQ(reader.Open(), MR_OKAY);
+  MBitmap* image = nullptr;
+  EXPECT_EQ(reader.Read(&image), c.place.empty() ? MR_OKAY : MR_FILE_READ_ERROR);
+  std::unique_ptr<MBitmap> owned(image);
+  EXPECT_EQ(reader.GetErrorPlace(), c.place);
+  ErrorInfo errors;
+  ClearErrorInfo(errors);
+  SetErrorKey(errors, reader.GetErrorPlace());
+  EXPECT_EQ(std::string(errors.key), c.place);
+  // A read that succeeds forgets the place.
+  if (c.place.find("strip") == 0 && c.place.find("line 0") == std::string::npos) {
+    MBitmapStrip* strip = nullptr;
+    EXPECT_EQ(reader.ReadRows(&strip, 1), MR_OKAY);
+    std::unique_ptr<MBitmapStrip> ownedStrip(strip);
+    EXPECT_STREQ(reader.GetErrorPlace(), "");
+  }
+  EXPECT_EQ(reader.Close(), MR_OKAY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TiffErrorPlace,
+    ::testing::Values(
+        Place{"Good", FiveStripsCut(500), ""},
+        Place{"CutInStrip3", FiveStripsCut(375), "strip 3, line 37"},
+        Place{"CutAtStrip4", FiveStripsCut(400), "strip 4, line 40"},
+        Place{"StripOffsetPastTheEnd", Grey({{273, {100000}}}, 4), "strip 0, line 0"},
+        Place{"NoOffsetOfStrip1", Grey({{278, {1}}}), "strip 1, line 1"},
+        Place{"LzwEndsInLine2", GreyFile(3, 4, Codes9({256, 1, 2, 3, 4, 5, 6, 7, 8})).Add(259, 3, {5}).Build(),
+              "strip 0, line 2"},
+        Place{"PackBitsEndsInLine2", GreyFile(3, 4, {0x05, 1, 2, 3, 4, 5, 6, 0x01, 7}).Add(259, 3, {32773}).Build(),
+              "strip 0, line 2"},
+        Place{"NoColorMap", Grey({{262, {3}}}), "ColorMap"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

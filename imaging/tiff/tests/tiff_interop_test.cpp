@@ -49,8 +49,8 @@ std::unique_ptr<MBitmap> ReadTiff(const std::string& path, MRESULT& result) {
   return std::unique_ptr<MBitmap>(image);
 }
 
-// The pixels as Pillow holds them: 1-bit as 0/255, 4-bit grey scaled to 8
-// bits, 16-bit RGB cut to its high bytes.
+// The pixels as Pillow holds them: 1-bit grey as 0/255, 4-bit grey scaled
+// to 8 bits, palette indexes as they are, 16-bit RGB cut to its high bytes.
 std::string PillowView(const MBitmap& image) {
   std::string view;
   int32_t bits = image.GetBitsPerSample();
@@ -60,7 +60,7 @@ std::string PillowView(const MBitmap& image) {
     const uint8_t* line = image.GetData() + static_cast<size_t>(y) * image.GetBytesPerLine();
     for (int32_t i = 0; i < image.GetWidth() * samples; ++i) {
       if (bits == 1) {
-        view += static_cast<char>((line[i / 8] >> (7 - i % 8)) & 1 ? 255 : 0);
+        view += static_cast<char>((line[i / 8] >> (7 - i % 8)) & 1 ? (grey ? 255 : 1) : 0);
       } else if (bits == 4) {
         int v = i % 2 == 0 ? line[i / 2] >> 4 : line[i / 2] & 15;
         view += static_cast<char>(grey ? v * 17 : v);
@@ -179,16 +179,21 @@ class TiffInterop : public ::testing::TestWithParam<Kind> {
   std::string m_tiffcp;
 };
 
+// Pillow has no mode for 16-bit palette images; libtiff reads them.
+bool PillowReads(const Kind& kind) { return kind.pixelType != BITMAPTYPE_PALETTE || kind.bits != 16; }
+
 TEST_P(TiffInterop, LibtiffAndPillowReadWhatWeWrite) {
   std::vector<Written> files = WriteTable(GetParam());
   std::string command = std::string(kPython) + " " + Quote(kPillowScript.string());
   for (const Written& w : files) command += " " + Quote(w.path);
-  CommandResult pillow = RunCommand(command, m_folder.Path());
-  EXPECT_EQ(pillow.exitCode, 0) << pillow.err;
+  if (PillowReads(GetParam())) {
+    CommandResult pillow = RunCommand(command, m_folder.Path());
+    EXPECT_EQ(pillow.exitCode, 0) << pillow.err;
+  }
   for (const Written& w : files) {
     SCOPED_TRACE(w.name);
     ExpectLibtiffAccepts(w, m_tiffinfo, m_tiffdump, m_folder.Path());
-    ExpectPillowSees(w);
+    if (PillowReads(GetParam())) ExpectPillowSees(w);
     MRESULT result;
     auto back = ReadTiff(w.path, result);
     ASSERT_EQ(result, MR_OKAY);
@@ -222,8 +227,8 @@ TEST_P(TiffInterop, WeReadWhatTiffcpMakesOfOurFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TiffInterop,
-                         ::testing::Values(kGrey1, kGrey4, kGrey8, kGrey16, kRgb8, kRgb16, kPalette4,
-                                           kPalette8),
+                         ::testing::Values(kGrey1, kGrey4, kGrey8, kGrey16, kRgb8, kRgb16, kPalette1,
+                                           kPalette4, kPalette8, kPalette16),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

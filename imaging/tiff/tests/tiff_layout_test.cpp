@@ -277,6 +277,20 @@ TEST_F(TiffLayout, BigEndianTwinReadsAsTheSameImage) {
   EXPECT_EQ(b->GetData()[5], 6);
 }
 
+// Other writers store resolutions as SHORT or LONG too: value / 1.
+TEST_F(TiffLayout, ResolutionsOfWholeNumbersReadAsTheyStand) {
+  std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6};
+  for (uint16_t type : {TIFF_TYPE_SHORT, TIFF_TYPE_LONG}) {
+    for (bool big : {false, true}) {
+      auto file = tiff_test::GreyFile(3, 2, pixels, big).Add(282, type, {300}).Add(283, type, {150});
+      auto image = ReadBack(m_folder.Write("whole.tif", file.Build()));
+      ASSERT_TRUE(image) << "type " << type << (big ? " MM" : " II");
+      EXPECT_EQ(image->GetXResolution(), 300.0f);
+      EXPECT_EQ(image->GetYResolution(), 150.0f);
+    }
+  }
+}
+
 TEST_F(TiffLayout, BigEndian16BitSamplesBecomeLittleEndianWords) {
   auto big = tiff_test::GreyFile(2, 1, {0x12, 0x34, 0xAB, 0xCD}, true).Add(258, 3, {16});
   auto image = ReadBack(m_folder.Write("mm16.tif", big.Build()));

@@ -30,8 +30,10 @@ inline constexpr Kind kGrey8{"Grey8", BITMAPTYPE_GRAY, 8};
 inline constexpr Kind kGrey16{"Grey16", BITMAPTYPE_GRAY, 16};
 inline constexpr Kind kRgb8{"Rgb8", BITMAPTYPE_RGB, 8};
 inline constexpr Kind kRgb16{"Rgb16", BITMAPTYPE_RGB, 16};
+inline constexpr Kind kPalette1{"Palette1", BITMAPTYPE_PALETTE, 1};
 inline constexpr Kind kPalette4{"Palette4", BITMAPTYPE_PALETTE, 4};
 inline constexpr Kind kPalette8{"Palette8", BITMAPTYPE_PALETTE, 8};
+inline constexpr Kind kPalette16{"Palette16", BITMAPTYPE_PALETTE, 16};
 
 // Bits of the last byte of a line that carry pixels (all when 0).
 inline int TailBits(const MBitmap& image) {
