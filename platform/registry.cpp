@@ -1,10 +1,6 @@
 #include "platform/registry.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/file_system.h"
 
 namespace platform {
 namespace {
@@ -126,25 +123,13 @@ bool Save(const std::string& path, const Contents& contents) {
   std::filesystem::path target(path);
   std::error_code error;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  struct stat existing;
-  ::fchmod(fd, ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644);
-  bool written = true;
-  for (size_t done = 0; written && done < text.size();) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<size_t>(n);
-  }
-  written = written && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  FileReplacement replacement(path);
+  if (!replacement.Begin()) return false;
+  RawFile file;
+  bool written = file.Open(replacement.TempPath(), RawFile::kWrite) &&
+                 file.Write(text.data(), text.size()) == static_cast<int64_t>(text.size());
+  written = file.Close() && written;
+  return written && replacement.Commit();
 }
 
 Key* FindKey(Contents& contents, std::string_view name) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "imaging/bitmap.h"
-#include "imaging/tiff/disk_file.h"
 #include "imaging/tiff/tiff_writer.h"
 #include "platform/ascii.h"
 #include "platform/c_number.h"
@@ -309,15 +308,8 @@ MRESULT ScriptRun::ScanToFile(const ScriptLine& line) {
     delete bitmap;
     return result;
   }
-  const std::string name(line.arguments[0]);
-  MDiskFile file(name.c_str());
-  MTiffWriter writer;
-  writer.SetFile(&file);
-  result = writer.Open();
-  if (result == MR_OKAY) {
-    result = writer.Write(bitmap);
-    writer.Close();
-  }
+  // Written whole beside any old file and moved over it, so a failed save keeps it.
+  result = SaveBitmapAsTiff(std::string(line.arguments[0]).c_str(), bitmap);
   delete bitmap;
   return result;
 }

@@ -111,10 +111,11 @@ MRESULT MTiffWriter::Open() {
 
 MRESULT MTiffWriter::Close() {
   if (!m_dir) return MR_LOGIC_ERROR;
-  TiffClose(*m_dir);
+  // The strip tables still to be written go out here: a failure means a broken file.
+  int status = TiffClose(*m_dir);
   m_dir.reset();
   m_table.reset();
-  return MR_OKAY;
+  return status == TIFF_OK ? MR_OKAY : MR_DISK_FULL;
 }
 
 MRESULT MTiffWriter::SetPosition(float x, float y) {
@@ -210,7 +211,8 @@ MRESULT SaveBitmapAsTiff(const char* path, MBitmap* image) {
   result = writer.Open();
   if (result != MR_OKAY) return result;
   result = writer.Write(image);
-  writer.Close();
+  MRESULT closed = writer.Close();
+  if (result == MR_OKAY) result = closed;
   if (result == MR_OKAY && !replacement.Commit()) result = MR_DISK_FULL;
   return result;
 }
