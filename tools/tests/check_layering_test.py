@@ -46,6 +46,9 @@ class LayeringRules(unittest.TestCase):
         ("core code has no OS header", "imaging/a.cpp", "#include <unistd.h>"),
         ("product code has no test header", "imaging/a.cpp", '#include "imaging/tests/image_fixtures.h"'),
         ("product code has no test doubles", "scanner/a.cpp", '#include "testsupport/scripted_scanner.h"'),
+        ("the resource library stands alone", "resources/strings.cpp", '#include "common/mresult.h"'),
+        ("only build tools draw with the renderer", "resources/strings.cpp", '#include "devices/target/target.h"'),
+        ("the program never links the renderer", "app/startup.cpp", '#include "devices/target/target.h"'),
         ("every file is in a module", "newmodule/a.cpp", "#include <vector>"),
     ]
 
@@ -67,6 +70,8 @@ class LayeringRules(unittest.TestCase):
             "devices/zqscan/device.cpp": '#include "devices/target/target.h"\n#include <cmath>\n',
             "scanner/tests/a_test.cpp": '#include <gtest/gtest.h>\n#include "testsupport/scripted_scanner.h"\n',
             "platform/library.cpp": "#include <dlfcn.h>\n",
+            "resources/tools/draw_pictures.cpp": '#include "devices/target/target.h"\n',
+            "app/startup.cpp": '#include "resources/scanvet_res.h"\n',
             "imaging/tests/a_test.cpp": '#include "imaging/detail/sample_access.h"\n',
         }), [])
 
