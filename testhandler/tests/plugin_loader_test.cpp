@@ -54,6 +54,13 @@ TEST_F(PluginLoaderTest, LibraryWithoutRunTestFailsWhenCalled) {
   EXPECT_STREQ(m_errors.file, "");
 }
 
+TEST_F(PluginLoaderTest, VersionWithoutItsZeroIsCut) {
+  InstallPlugin("fills_buffers", "full.so");
+  WriteTestFile("full.cfg", "full.dll");
+  ASSERT_EQ(ReadConfig("test full.cfg\n"), MR_OKAY);
+  EXPECT_EQ(Item(0).version, std::string(79, 'v'));
+}
+
 TEST_F(PluginLoaderTest, ItemWithoutLibraryNamesIt) {
   ActionItem item(ITEM_TEST);
   item.libraryName = "gone.dll";
