@@ -35,6 +35,9 @@ class PluginLoaderTest : public HandlerFixture {
 
   MRESULT Call(size_t index) { return m_handler.CallPlugin(Item(index), m_errors, "Diag", "T1"); }
 
+  // The Scanner of each call talks to it.
+  OneViewScanner m_scanner;
+
   // Calls the item with the logger's text file open and returns the lines
   // written into it.
   std::string CallAndReport(size_t index, MRESULT expected = MR_OKAY) {

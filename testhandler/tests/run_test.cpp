@@ -59,6 +59,7 @@ class RunTest : public HandlerFixture {
 
   MRESULT Run(const char* which = "All") { return m_handler.Run(which, m_sink, m_errors); }
 
+  OneViewScanner m_scanner;
   RecordingSink m_sink;
 };
 
