@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -105,6 +106,10 @@ class BitReader {
 class LzwCodec : public Codec {
  public:
   int BeginStrip(ByteSink& sink) override {
+    if (!m_children) {
+      m_children.reset(static_cast<uint16_t*>(std::calloc(kTableSize * 256, sizeof(uint16_t))));
+      if (!m_children) return TIFF_ERR_WRITE;
+    }
     m_writer.Start(sink);
     ResetTable();
     m_prefix = kNoPrefix;
@@ -116,23 +121,17 @@ class LzwCodec : public Codec {
     size_t i = 0;
     if (m_prefix == kNoPrefix && size > 0) m_prefix = row[i++];
     uint32_t prefix = m_prefix;
+    uint16_t* children = m_children.get();
     for (; i < size; ++i) {
-      uint32_t c = row[i];
-      uint32_t key = (prefix << 8) | c;
-      uint32_t slot = Hash(key);
-      uint32_t tagged = m_generation | key;
-      uint32_t stored;
-      while ((stored = m_keys[slot]) != tagged && (stored & kGenerationMask) == m_generation) {
-        slot = (slot + 1) & (kHashSize - 1);
-      }
-      if (stored == tagged) {
-        prefix = m_codes[slot];
+      const uint32_t c = row[i];
+      const uint32_t slot = prefix << 8 | c;
+      if (const uint16_t child = children[slot]) {
+        prefix = child;
         continue;
       }
       status |= m_writer.Put(prefix, m_width);
-      // The search ended on a free slot: the new string goes there.
-      m_keys[slot] = tagged;
-      m_codes[slot] = static_cast<uint16_t>(m_next);
+      children[slot] = static_cast<uint16_t>(m_next);
+      m_used[m_usedCount++] = static_cast<uint32_t>(slot);
       status |= CountCode();
       prefix = c;
     }
@@ -155,21 +154,15 @@ class LzwCodec : public Codec {
   int DecodeStrip(ByteSource& source, uint8_t* out, size_t size) override;
 
  private:
-  static constexpr uint32_t kHashBits = 14;
-  static constexpr uint32_t kHashSize = 1u << kHashBits;
-  static constexpr uint32_t kGenerationShift = 20;
-  static constexpr uint32_t kGenerationMask = ~((1u << kGenerationShift) - 1);
   static constexpr uint32_t kNoPrefix = ~0u;
+  // Entries a table holds before it restarts.
+  static constexpr uint32_t kEntries = kLastCode + 1 - kFirstFree;
 
-  static uint32_t Hash(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHashBits); }
-
-  // Entries of older generations count as empty, so a restart costs nothing.
+  // Only the entries set are cleared, so a restart costs what was used.
   void ResetTable() {
-    m_generation += 1u << kGenerationShift;
-    if (m_generation == 0) {
-      std::memset(m_keys.get(), 0, kHashSize * sizeof(uint32_t));
-      m_generation = 1u << kGenerationShift;
-    }
+    uint16_t* children = m_children.get();
+    for (uint32_t i = 0; i < m_usedCount; ++i) children[m_used[i]] = 0;
+    m_usedCount = 0;
     m_next = kFirstFree;
     m_width = kMinWidth;
   }
@@ -187,9 +180,13 @@ class LzwCodec : public Codec {
   }
 
   BitWriter m_writer;
-  std::unique_ptr<uint32_t[]> m_keys{new uint32_t[kHashSize]()};
-  std::unique_ptr<uint16_t[]> m_codes{new uint16_t[kHashSize]};
-  uint32_t m_generation = 0;
+  // The string table: the code of string `prefix` + byte `c` at prefix * 256 + c,
+  // 0 where there is none (no string has code 0). Made by the first strip
+  // encoded; calloc zeroes a block this big with fresh pages of the system,
+  // so only the pages used are ever touched.
+  std::unique_ptr<uint16_t[], decltype(&std::free)> m_children{nullptr, &std::free};
+  std::array<uint32_t, kEntries> m_used;  // the slots set since the last restart
+  uint32_t m_usedCount = 0;
   uint32_t m_next = kFirstFree;
   int m_width = kMinWidth;
   uint32_t m_prefix = kNoPrefix;
