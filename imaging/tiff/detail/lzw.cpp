@@ -124,7 +124,7 @@ class LzwCodec : public Codec {
     uint16_t* children = m_children.get();
     for (; i < size; ++i) {
       const uint32_t c = row[i];
-      const uint32_t slot = prefix << 8 | c;
+      const uint32_t slot = c << 12 | prefix;
       if (const uint16_t child = children[slot]) {
         prefix = child;
         continue;
@@ -180,10 +180,11 @@ class LzwCodec : public Codec {
   }
 
   BitWriter m_writer;
-  // The string table: the code of string `prefix` + byte `c` at prefix * 256 + c,
-  // 0 where there is none (no string has code 0). Made by the first strip
-  // encoded; calloc zeroes a block this big with fresh pages of the system,
-  // so only the pages used are ever touched.
+  // The string table: the code of string `prefix` + byte `c` at c * 4096 +
+  // prefix, 0 where there is none (no string has code 0). By byte first:
+  // a scan's lines use few byte values, and the rows of those stay in the
+  // cache. Made by the first strip encoded; calloc zeroes a block this big
+  // with fresh pages of the system, so only the pages used are ever touched.
   std::unique_ptr<uint16_t[], decltype(&std::free)> m_children{nullptr, &std::free};
   std::array<uint32_t, kEntries> m_used;  // the slots set since the last restart
   uint32_t m_usedCount = 0;
