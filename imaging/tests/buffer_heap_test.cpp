@@ -111,14 +111,15 @@ TEST_F(BufferHeapTest, RefusesBeyondTheLimitEvenWithACachedBuffer) {
 }
 
 TEST_F(BufferHeapTest, BigBufferResizesInPlaceWhileItFitsAndKeepsItsBytes) {
-  uint8_t* buffer = AllocateBuffer(8 * kMiB);
-  std::memset(buffer, 0x3C, 8 * kMiB);
-  uint8_t* grown = ResizeBuffer(buffer, 8 * kMiB + 25000);  // padding added to each line
+  // 7 MiB takes four large pages: room for the padding of the lines.
+  uint8_t* buffer = AllocateBuffer(7 * kMiB);
+  std::memset(buffer, 0x3C, 7 * kMiB);
+  uint8_t* grown = ResizeBuffer(buffer, 7 * kMiB + 25000);
   EXPECT_EQ(grown, buffer);
   uint8_t* moved = ResizeBuffer(grown, 40 * kMiB);
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(moved[0], 0x3C);
-  EXPECT_EQ(moved[8 * kMiB - 1], 0x3C);
+  EXPECT_EQ(moved[7 * kMiB - 1], 0x3C);
   ReleaseBuffer(moved);
   uint8_t* fresh = ResizeBuffer(nullptr, 8 * kMiB);
   EXPECT_TRUE(OnLargePage(fresh));
