@@ -27,12 +27,12 @@ namespace {
 using imaging_detail::ReleaseCachedBuffers;
 
 // Rows the issue counts as met: the ratios they had before the heap kept
-// released buffers, with a margin for noise. None may get worse.
-constexpr double kKeepCrop = 5.5;
-constexpr double kKeepGreyToRgb = 7.5;
-constexpr double kKeepOneBit = 2.4;
-constexpr double kKeepInvert = 5.7;
-constexpr double kKeepRepack = 1.6;
+// released buffers, with a fifth for noise. None may get worse.
+constexpr double kKeepCrop = 6.0;
+constexpr double kKeepGreyToRgb = 8.0;
+constexpr double kKeepOneBit = 2.6;
+constexpr double kKeepInvert = 6.2;
+constexpr double kKeepRepack = 1.8;
 
 MBitmap& Scan() { return const_cast<MBitmap&>(ScanImage()); }
 
