@@ -19,8 +19,8 @@ struct CachedBuffer {
   uint64_t released;  // the big-request count at its release
 };
 
-// Released big buffers, oldest first. Plain data, so that it outlives every
-// image released while the program ends.
+// Released big buffers, oldest first. Trivially destructible, so that it
+// outlives every image released while the program ends.
 struct BufferCache {
   std::mutex mutex;
   CachedBuffer entries[kBufferCacheEntries];
