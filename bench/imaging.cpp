@@ -1,270 +1,267 @@
-// Image operations on a whole bed at 600 dpi (5100 x 8400 RGB 8-bit), each
-// timed next to a memcpy of as many bytes as the operation writes, in the same
-// run. Prints the ratios operation / memcpy at the end.
+// Image operations on the full-bed scan, each next to a memcpy of as many
+// bytes as it writes, in the same run.
 //
-// The peer. Most operations allocate their result, and the first write to a
-// freshly allocated page costs a page fault; for results this large that is
-// much of the time. So their fair peer is a memcpy into a buffer allocated
-// (and freed) per iteration through the same heap: "fresh". Inversion and the
-// alignment repack work in place, so theirs is a memcpy between two buffers
-// that stay mapped: "warm". The warm ratio is printed for every operation too,
-// as the stricter view of the row loops alone.
-//
-// 8 to 1-bit reads eight bytes per byte it writes, so against its output size
-// it cannot come near a memcpy; the table adds its ratio to a warm memcpy of
-// the bytes it reads.
+// Page faults are kept out of the ratios: an operation allocates its result,
+// and the first touch of fresh memory costs more than many operations. So
+// each operation is timed twice: with its result memory reused (the heap
+// keeps released big buffers; one untimed run first puts one there) against
+// a memcpy between buffers that stay mapped, which is the ratio with a goal;
+// and with fresh result memory (the heap's cache emptied before each run)
+// against a memcpy into a freshly allocated buffer of the same heap, shown
+// for information. Allocation itself has its own rows.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
+#include "bench/scan_image.h"
 #include "imaging/bitmap.h"
+#include "imaging/detail/buffer_heap.h"
 #include "imaging/image_ops.h"
 
 namespace {
 
-constexpr int32_t kWidth = 5100;
-constexpr int32_t kHeight = 8400;
+using imaging_detail::ReleaseCachedBuffers;
 
-std::unique_ptr<MBitmap> MakeImage(int32_t pixelType, int32_t width) {
-  auto image = std::make_unique<MBitmap>();
-  image->SetPixelType(pixelType);
-  image->SetDepthCode(BITDEPTH_8);
-  image->SetWidth(width);
-  image->SetHeight(kHeight);
-  image->SetXResolution(600.0f);
-  image->SetYResolution(600.0f);
-  if (image->AllocateData() != MR_OKAY) {
-    std::fprintf(stderr, "cannot allocate the bench image\n");
-    std::exit(1);
-  }
-  uint8_t* data = image->GetData();
-  for (uint32_t i = 0; i < image->GetDataSize(); ++i) {
-    data[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);  // scan-like noise
-  }
-  return image;
-}
+// Rows the issue counts as met: the ratios they had before the heap kept
+// released buffers, with a fifth for noise. None may get worse.
+constexpr double kKeepCrop = 6.0;
+constexpr double kKeepGreyToRgb = 8.0;
+constexpr double kKeepOneBit = 2.6;
+constexpr double kKeepInvert = 6.2;
+constexpr double kKeepRepack = 1.8;
 
-MBitmap& Rgb() {
-  static auto image = MakeImage(BITMAPTYPE_RGB, kWidth);
-  return *image;
-}
+MBitmap& Scan() { return const_cast<MBitmap&>(ScanImage()); }
 
-MBitmap& Grey() {
-  static auto image = MakeImage(BITMAPTYPE_GRAY, kWidth);
-  return *image;
+MBitmap& GreyScan() {
+  static std::unique_ptr<MBitmap> grey = [] {
+    MConvertOp op;
+    op.SetPixelType(BITMAPTYPE_GRAY);
+    MBitmap* out = nullptr;
+    op.Process(&Scan(), &out);
+    return std::unique_ptr<MBitmap>(out);
+  }();
+  return *grey;
 }
 
 // One pixel narrower, so that DWORD alignment pads every line.
-MBitmap& OddRgb() {
-  static auto image = MakeImage(BITMAPTYPE_RGB, kWidth - 1);
-  return *image;
+MBitmap& NarrowScan() {
+  static std::unique_ptr<MBitmap> narrow = [] {
+    MCropOp op;
+    op.SetUnits(2);
+    op.SetRect(0.0f, 0.0f, static_cast<float>(kScanWidth - 1), static_cast<float>(kScanHeight));
+    MBitmap* out = nullptr;
+    op.Process(&Scan(), &out);
+    return std::unique_ptr<MBitmap>(out);
+  }();
+  return *narrow;
 }
 
-// Runs one operation per iteration; the result is released each time.
-template <typename Op>
-void TimeProcess(benchmark::State& state, Op& op, MBitmap& src) {
-  size_t written = 0;
-  for (auto _ : state) {
+void EmptyCacheUntimed(benchmark::State& state) {
+  state.PauseTiming();
+  ReleaseCachedBuffers();
+  state.ResumeTiming();
+}
+
+// An operation that makes a new image from `src`.
+struct OpCase {
+  std::string name;
+  std::function<MBitmap&()> src;
+  std::function<std::unique_ptr<MImageOp>()> make;
+};
+
+void TimeOp(benchmark::State& state, const OpCase& c, bool fresh) {
+  auto op = c.make();
+  MBitmap& src = c.src();
+  auto once = [&] {
     MBitmap* out = nullptr;
-    if (op.Process(&src, &out) != MR_OKAY) {
+    if (op->Process(&src, &out) != MR_OKAY) {
       state.SkipWithError("operation failed");
       return;
     }
-    written = out->GetDataSize();
     benchmark::DoNotOptimize(out->GetData());
     delete out;
+  };
+  if (!fresh) once();  // leaves its result memory with the heap
+  for (auto _ : state) {
+    if (fresh) EmptyCacheUntimed(state);
+    once();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
-  state.counters["out_bytes"] = static_cast<double>(written);
 }
 
-void BM_Crop(benchmark::State& state) {
-  MCropOp op;
-  op.SetRect(1.0f, 1.0f, 7.5f, 13.0f);  // 3900 x 7200 of the 5100 x 8400
-  TimeProcess(state, op, Rgb());
+std::vector<OpCase> OpCases() {
+  return {
+      {"crop", Scan,
+       [] {
+         auto op = std::make_unique<MCropOp>();
+         op->SetRect(1.0f, 1.0f, 7.5f, 13.0f);  // 3900 x 7200 of the 5100 x 8400
+         return op;
+       }},
+      {"rgb_to_grey", Scan,
+       [] {
+         auto op = std::make_unique<MConvertOp>();
+         op->SetPixelType(BITMAPTYPE_GRAY);
+         return op;
+       }},
+      {"grey_to_rgb", GreyScan,
+       [] {
+         auto op = std::make_unique<MConvertOp>();
+         op->SetPixelType(BITMAPTYPE_RGB);
+         return op;
+       }},
+      {"eight_to_one_bit", GreyScan,
+       [] {
+         auto op = std::make_unique<MConvertOp>();
+         op->SetPixelType(BITMAPTYPE_GRAY);
+         op->SetSampleDepth(BITDEPTH_1);
+         return op;
+       }},
+      {"downsample_by_2", Scan,
+       [] {
+         auto op = std::make_unique<MDownsampleOp>();
+         op->SetPercent(50.0f);
+         return op;
+       }},
+  };
 }
 
-void BM_RgbToGrey(benchmark::State& state) {
-  MConvertOp op;
-  op.SetPixelType(BITMAPTYPE_GRAY);
-  TimeProcess(state, op, Rgb());
-}
-
-void BM_GreyToRgb(benchmark::State& state) {
-  MConvertOp op;
-  op.SetPixelType(BITMAPTYPE_RGB);
-  TimeProcess(state, op, Grey());
-}
-
-void BM_EightToOneBit(benchmark::State& state) {
-  MConvertOp op;
-  op.SetPixelType(BITMAPTYPE_GRAY);
-  op.SetSampleDepth(BITDEPTH_1);
-  TimeProcess(state, op, Grey());
-}
-
-void BM_DownsampleBy2(benchmark::State& state) {
-  MDownsampleOp op;
-  op.SetPercent(50.0f);
-  TimeProcess(state, op, Rgb());
-}
-
-void BM_Invert(benchmark::State& state) {
+void Invert(benchmark::State& state) {
   MInvertOp op;
-  MBitmap* image = new MBitmap(Rgb());
+  MBitmap* image = new MBitmap(Scan());
   for (auto _ : state) {
     op.SetImage(image);
     op.Run(&image);  // in place: the same image comes back
     benchmark::DoNotOptimize(image->GetData());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image->GetDataSize()));
-  state.counters["out_bytes"] = image->GetDataSize();
   delete image;
 }
 
-void BM_AlignmentRepack(benchmark::State& state) {
-  MBitmap& image = OddRgb();
-  uint64_t written = 0;
+void Repack(benchmark::State& state) {
+  MBitmap& image = NarrowScan();
   for (auto _ : state) {
-    const int32_t next =
-        image.GetAlignment() == LINEALIGN_BYTE ? LINEALIGN_DWORD : LINEALIGN_BYTE;
-    image.SetAlignment(next);
-    written += image.GetDataSize();
+    image.SetAlignment(image.GetAlignment() == LINEALIGN_BYTE ? LINEALIGN_DWORD : LINEALIGN_BYTE);
     benchmark::DoNotOptimize(image.GetData());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(written));
-  state.counters["out_bytes"] = static_cast<double>(written) / state.iterations();
 }
 
-// The peers: memcpy of `bytes` between two buffers that stay mapped ("warm"),
-// and into a buffer allocated for it each time, as an operation's result is
-// ("fresh").
-void BM_Memcpy(benchmark::State& state) {
-  const auto bytes = static_cast<size_t>(state.range(0));
-  static std::vector<uint8_t> from(size_t{kWidth} * 3 * kHeight, 1);
-  static std::vector<uint8_t> to(size_t{kWidth} * 3 * kHeight, 2);
+// A full-bed image allocated and written once, as a scan is.
+void AllocateAndWrite(benchmark::State& state, bool fresh) {
+  const MBitmap& scan = Scan();
+  auto once = [&] {
+    MBitmap image;
+    image.CopyAttributes(scan);
+    if (image.AllocateData() != MR_OKAY) {
+      state.SkipWithError("cannot allocate");
+      return;
+    }
+    std::memcpy(image.GetData(), scan.GetData(), scan.GetDataSize());
+    benchmark::DoNotOptimize(image.GetData());
+  };
+  if (!fresh) once();
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
+    if (fresh) EmptyCacheUntimed(state);
+    once();
+  }
+}
+
+std::vector<uint8_t>& Source() {
+  static std::vector<uint8_t> bytes(ScanImage().GetDataSize(), 1);
+  return bytes;
+}
+
+void MemcpyWarm(benchmark::State& state, size_t bytes) {
+  static std::vector<uint8_t> to(ScanImage().GetDataSize(), 2);
+  for (auto _ : state) {
+    std::memcpy(to.data(), Source().data(), bytes);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-void BM_MemcpyFresh(benchmark::State& state) {
-  const auto bytes = static_cast<size_t>(state.range(0));
-  static std::vector<uint8_t> from(size_t{kWidth} * 3 * kHeight, 1);
+void MemcpyFresh(benchmark::State& state, size_t bytes) {
   for (auto _ : state) {
-    auto* to = static_cast<uint8_t*>(std::malloc(bytes));
-    std::memcpy(to, from.data(), bytes);
+    EmptyCacheUntimed(state);
+    uint8_t* to = imaging_detail::AllocateBuffer(bytes);
+    std::memcpy(to, Source().data(), bytes);
     benchmark::DoNotOptimize(to);
-    std::free(to);
+    imaging_detail::ReleaseBuffer(to);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// Remembers the time per iteration of every run for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        m_milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();  // all in ms
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  double Time(const std::string& name) const {
-    auto it = m_milliseconds.find(name);
-    return it == m_milliseconds.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> m_milliseconds;
-};
-
-struct Pair {
-  const char* label;
-  const char* op;
-  int64_t outputBytes;
-  bool inPlace;  // peer: warm memcpy instead of fresh
-};
+std::string Memcpy(size_t bytes, bool fresh) {
+  return (fresh ? "memcpy_fresh/" : "memcpy/") + std::to_string(bytes);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int64_t rgbBytes = int64_t{kWidth} * 3 * kHeight;
-  const int64_t greyBytes = int64_t{kWidth} * kHeight;
-  const Pair pairs[] = {
-      {"crop 3900x7200 RGB", "BM_Crop", int64_t{3900} * 3 * 7200, false},
-      {"RGB to grey", "BM_RgbToGrey", greyBytes, false},
-      {"grey to RGB", "BM_GreyToRgb", rgbBytes, false},
-      {"8 to 1-bit", "BM_EightToOneBit", int64_t{(kWidth + 7) / 8} * kHeight, false},
-      {"invert RGB", "BM_Invert", rgbBytes, true},
-      {"downsample by 2 RGB", "BM_DownsampleBy2", int64_t{kWidth / 2} * 3 * (kHeight / 2), false},
-      {"repack 5099-wide RGB", "BM_AlignmentRepack", int64_t{5100} * 3 * kHeight, true},
+  const size_t rgb = size_t{kScanWidth} * 3 * kScanHeight;
+  const size_t grey = size_t{kScanWidth} * kScanHeight;
+  const size_t crop = size_t{3900} * 3 * 7200;
+  const size_t half = size_t{kScanWidth / 2} * 3 * (kScanHeight / 2);
+  // Packing to 1 bit reads eight bytes per byte it writes: its peer copies its input.
+  const std::pair<std::string, size_t> written[] = {
+      {"crop", crop}, {"rgb_to_grey", grey}, {"grey_to_rgb", rgb},
+      {"eight_to_one_bit", grey}, {"downsample_by_2", half},
   };
-  for (auto* bench : {benchmark::RegisterBenchmark("BM_Crop", BM_Crop),
-                      benchmark::RegisterBenchmark("BM_RgbToGrey", BM_RgbToGrey),
-                      benchmark::RegisterBenchmark("BM_GreyToRgb", BM_GreyToRgb),
-                      benchmark::RegisterBenchmark("BM_EightToOneBit", BM_EightToOneBit),
-                      benchmark::RegisterBenchmark("BM_Invert", BM_Invert),
-                      benchmark::RegisterBenchmark("BM_DownsampleBy2", BM_DownsampleBy2),
-                      benchmark::RegisterBenchmark("BM_AlignmentRepack", BM_AlignmentRepack)}) {
-    bench->UseRealTime()->Unit(benchmark::kMillisecond);
+  for (const OpCase& c : OpCases()) {
+    Register(c.name, [c](benchmark::State& s) { TimeOp(s, c, false); });
+    Register(c.name + "_fresh", [c](benchmark::State& s) { TimeOp(s, c, true); });
   }
-  // The 8 to 1-bit input is as large as the RGB to grey output, so its
-  // memcpy is among these sizes.
-  std::set<int64_t> sizes;
-  for (const Pair& pair : pairs) {
-    sizes.insert(pair.outputBytes);
-  }
-  for (int64_t size : sizes) {
-    for (auto* bench : {benchmark::RegisterBenchmark("BM_Memcpy", BM_Memcpy),
-                        benchmark::RegisterBenchmark("BM_MemcpyFresh", BM_MemcpyFresh)}) {
-      bench->Arg(size)->UseRealTime()->Unit(benchmark::kMillisecond);
-    }
+  Register("invert", Invert);
+  Register("repack", Repack);
+  Register("allocate_write", [](benchmark::State& s) { AllocateAndWrite(s, false); });
+  Register("allocate_write_fresh", [](benchmark::State& s) { AllocateAndWrite(s, true); });
+  for (size_t bytes : {rgb, grey, crop, half}) {
+    Register(Memcpy(bytes, false), [bytes](benchmark::State& s) { MemcpyWarm(s, bytes); });
+    Register(Memcpy(bytes, true), [bytes](benchmark::State& s) { MemcpyFresh(s, bytes); });
   }
 
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  ScanImage();
+  GreyScan();
+  NarrowScan();
+  BestTimes times;
+  RunBenchmarks(argc, argv, times);
 
-  auto warmMs = [&](int64_t bytes) {
-    return reporter.Time("BM_Memcpy/" + std::to_string(bytes) + "/real_time");
-  };
-  auto freshMs = [&](int64_t bytes) {
-    return reporter.Time("BM_MemcpyFresh/" + std::to_string(bytes) + "/real_time");
-  };
-  std::printf("\nratio = operation / its peer, a memcpy of the operation's output bytes:\n"
-              "fresh = into a newly allocated buffer (the operation allocates its result),\n"
-              "warm = between buffers that stay mapped (in-place operations; strict view).\n");
-  std::printf("\n%-22s %10s %8s %5s %8s %6s %8s %6s\n", "operation", "out bytes", "op ms",
-              "peer", "peer ms", "ratio", "warm ms", "warm");
-  for (const Pair& pair : pairs) {
-    const double op = reporter.Time(std::string(pair.op) + "/real_time");
-    const double warm = warmMs(pair.outputBytes);
-    const double peer = pair.inPlace ? warm : freshMs(pair.outputBytes);
-    if (op > 0.0 && warm > 0.0 && peer > 0.0) {
-      std::printf("%-22s %10lld %8.2f %5s %8.2f %6.2f %8.2f %6.2f\n", pair.label,
-                  static_cast<long long>(pair.outputBytes), op, pair.inPlace ? "warm" : "fresh",
-                  peer, op / peer, warm, op / warm);
+  auto bytesOf = [&](const std::string& name) {
+    for (const auto& [op, bytes] : written) {
+      if (op == name) return bytes;
     }
-  }
-  const double pack = reporter.Time("BM_EightToOneBit/real_time");
-  const double packInput = warmMs(greyBytes);
-  if (pack > 0.0 && packInput > 0.0) {
-    std::printf("\n8 to 1-bit reads %lld bytes (8x its output): %.2f ms against %.2f ms for a "
-                "warm memcpy of its input, ratio %.2f\n",
-                static_cast<long long>(greyBytes), pack, packInput, pack / packInput);
-  }
-  benchmark::Shutdown();
+    return size_t{0};
+  };
+  auto reused = [&](const char* label, const char* op, double goal, const char* note) {
+    return GoalRow{label, op, Memcpy(bytesOf(op), false), goal, note};
+  };
+  auto fresh = [&](const char* label, const char* op) {
+    return GoalRow{label, std::string(op) + "_fresh", Memcpy(bytesOf(op), true), 0.0, ""};
+  };
+  PrintGoalTable("Image operations, result memory reused; peer: memcpy of the bytes written", times,
+                 {
+                     reused("downsample by 2 (RGB)", "downsample_by_2", 3.0, "issue goal"),
+                     reused("RGB to grey", "rgb_to_grey", 2.5, "issue goal"),
+                     reused("crop 3900 x 7200 (RGB)", "crop", kKeepCrop, "keep"),
+                     reused("grey to RGB", "grey_to_rgb", kKeepGreyToRgb, "keep"),
+                     reused("8 to 1 bit (peer copies its input)", "eight_to_one_bit", kKeepOneBit, "keep"),
+                     {"invert RGB (in place)", "invert", Memcpy(rgb, false), kKeepInvert, "keep"},
+                     {"repack 5099-wide RGB (in place)", "repack", Memcpy(rgb, false), kKeepRepack, "keep"},
+                 });
+  PrintGoalTable("The same with fresh result memory; peer: memcpy into fresh memory (information)",
+                 times,
+                 {
+                     fresh("downsample by 2 (RGB)", "downsample_by_2"),
+                     fresh("RGB to grey", "rgb_to_grey"),
+                     fresh("crop 3900 x 7200 (RGB)", "crop"),
+                     fresh("grey to RGB", "grey_to_rgb"),
+                     fresh("8 to 1 bit", "eight_to_one_bit"),
+                 });
+  PrintGoalTable("Allocating a full-bed image and writing it once; peer: the write into a reused buffer",
+                 times,
+                 {
+                     {"fresh memory (cache emptied)", "allocate_write_fresh", Memcpy(rgb, false), 2.0,
+                      "issue goal"},
+                     {"released buffer reused", "allocate_write", Memcpy(rgb, false), 2.0, "issue goal"},
+                 });
   return 0;
 }

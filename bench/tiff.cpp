@@ -1,8 +1,13 @@
-// TIFF speed against its peers, timed in the same run:
-//  - uncompressed write and read of a 5100 x 8400 RGB scan next to plain
-//    write/read of the same bytes in the same folder (goal: ratio <= 1.2);
-//  - our LZW and PackBits coders next to libtiff's on the same image and
-//    strips (goal: ratio <= 1.0).
+// TIFF speed against its peers on the full-bed scan, timed in the same run:
+//  - the strip coders next to libtiff's, on the strip layout our writer
+//    makes (its rows per strip are read back from a file it wrote, and
+//    libtiff gets the same), LZW with and without the predictor and
+//    PackBits; each decoder decodes its own stream and the other's, and
+//    the stream sizes are printed;
+//  - writing an LZW file next to libtiff writing the same file;
+//  - uncompressed write and read next to plain write and read of the bytes.
+// All output and image memory is reused between runs, so no ratio hides
+// first-touch page faults (bench_imaging measures those on their own).
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
@@ -10,12 +15,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
+#include "bench/scan_image.h"
 #include "imaging/bitmap.h"
 #include "imaging/tiff/codec.h"
 #include "imaging/tiff/disk_file.h"
@@ -26,36 +31,10 @@
 
 namespace {
 
-constexpr int32_t kWidth = 5100;
-constexpr int32_t kHeight = 8400;
-constexpr size_t kRowBytes = 3 * kWidth;
-constexpr int32_t kRowsPerStrip = 8;
+constexpr size_t kRowBytes = 3 * size_t{kScanWidth};
 
-// A scan: smooth gradients per channel plus sensor noise.
-const MBitmap& Scan() {
-  static const std::unique_ptr<MBitmap> image = [] {
-    auto made = std::make_unique<MBitmap>();
-    made->SetPixelType(BITMAPTYPE_RGB);
-    made->SetBitsPerSample(8);
-    made->SetWidth(kWidth);
-    made->SetHeight(kHeight);
-    made->AllocateData();
-    std::mt19937 random(7);
-    std::normal_distribution<float> noise(0.0f, 2.0f);
-    for (int32_t y = 0; y < kHeight; ++y) {
-      uint8_t* line = made->GetData() + static_cast<size_t>(y) * kRowBytes;
-      for (int32_t x = 0; x < kWidth; ++x) {
-        float base[3] = {40.0f + 180.0f * x / kWidth, 30.0f + 200.0f * y / kHeight,
-                         128.0f + 60.0f * (x + y) / (kWidth + kHeight)};
-        for (int c = 0; c < 3; ++c) {
-          line[3 * x + c] = static_cast<uint8_t>(std::clamp(base[c] + noise(random), 0.0f, 255.0f));
-        }
-      }
-    }
-    return made;
-  }();
-  return *image;
-}
+size_t ImageBytes() { return kRowBytes * kScanHeight; }
+const uint8_t* Pixels() { return ScanImage().GetData(); }
 
 std::string Folder() {
   static const std::string folder = [] {
@@ -66,133 +45,92 @@ std::string Folder() {
   return folder;
 }
 
-std::string OurPath() { return Folder() + "/ours.tif"; }
-std::string PlainPath() { return Folder() + "/plain.raw"; }
+std::string PathOf(const char* name) { return Folder() + "/" + name; }
 
-size_t ImageBytes() { return kRowBytes * kHeight; }
-
-// Both writers make a new file: replacing one by truncation costs differently
-// on some file systems, and that is not what is measured here.
-void RemoveUntimed(benchmark::State& state, const std::string& path) {
-  state.PauseTiming();
-  std::filesystem::remove(path);
-  state.ResumeTiming();
-}
-
-void OurWrite(benchmark::State& state) {
-  MBitmap& image = const_cast<MBitmap&>(Scan());
-  for (auto _ : state) {
-    RemoveUntimed(state, OurPath());
-    if (SaveBitmapAsTiff(OurPath().c_str(), &image) != MR_OKAY) state.SkipWithError("write failed");
+MRESULT WriteOurs(const std::string& path, uint16_t compression) {
+  MDiskFile file(path.c_str());
+  MTiffWriter writer(&file);
+  writer.SetCompression(compression);
+  MRESULT result = writer.Open();
+  if (result == MR_OKAY) {
+    result = writer.Write(const_cast<MBitmap*>(&ScanImage()));
+    writer.Close();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ImageBytes()));
+  return result;
 }
 
-void PlainWrite(benchmark::State& state) {
-  const MBitmap& image = Scan();
-  for (auto _ : state) {
-    RemoveUntimed(state, PlainPath());
-    platform::RawFile file;
-    file.Open(PlainPath(), platform::RawFile::kReadWrite | platform::RawFile::kCreate |
-                               platform::RawFile::kTruncate);
-    if (file.Write(image.GetData(), ImageBytes()) != static_cast<int64_t>(ImageBytes())) {
-      state.SkipWithError("write failed");
+// The rows per strip of our writer's LZW files, as libtiff reads them.
+int32_t RowsPerStrip() {
+  static const int32_t rows = [] {
+    const std::string path = PathOf("layout.tif");
+    uint32_t value = 0;
+    if (WriteOurs(path, TIFF_COMPRESSION_LZW) == MR_OKAY) {
+      if (TIFF* tiff = TIFFOpen(path.c_str(), "r")) {
+        TIFFGetField(tiff, TIFFTAG_ROWSPERSTRIP, &value);
+        TIFFClose(tiff);
+      }
     }
-    file.Close();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ImageBytes()));
-}
-
-void OurRead(benchmark::State& state) {
-  SaveBitmapAsTiff(OurPath().c_str(), const_cast<MBitmap*>(&Scan()));
-  for (auto _ : state) {
-    MDiskFile file(OurPath().c_str());
-    MTiffReader reader(&file);
-    MBitmap* image = nullptr;
-    if (reader.Open() != MR_OKAY || reader.Read(&image) != MR_OKAY) state.SkipWithError("read failed");
-    reader.Close();
-    benchmark::DoNotOptimize(image);
-    delete image;
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ImageBytes()));
-}
-
-void PlainRead(benchmark::State& state) {
-  {
-    platform::RawFile file;
-    file.Open(PlainPath(), platform::RawFile::kWrite | platform::RawFile::kCreate |
-                               platform::RawFile::kTruncate);
-    file.Write(Scan().GetData(), ImageBytes());
-  }
-  for (auto _ : state) {
-    // A new buffer each time, as the reader returns a new image.
-    auto* buffer = static_cast<uint8_t*>(std::malloc(ImageBytes()));
-    platform::RawFile file;
-    file.Open(PlainPath(), platform::RawFile::kRead);
-    if (file.Read(buffer, ImageBytes()) != static_cast<int64_t>(ImageBytes())) {
-      state.SkipWithError("read failed");
+    if (value == 0) {
+      std::fprintf(stderr, "cannot learn the writer's strip layout\n");
+      std::exit(1);
     }
-    benchmark::DoNotOptimize(buffer);
-    std::free(buffer);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ImageBytes()));
+    return static_cast<int32_t>(value);
+  }();
+  return rows;
 }
 
-// --- codecs -----------------------------------------------------------------
+int32_t StripCount() { return (kScanHeight + RowsPerStrip() - 1) / RowsPerStrip(); }
+size_t StripStart(int32_t strip) { return static_cast<size_t>(strip) * RowsPerStrip() * kRowBytes; }
+size_t StripSize(int32_t strip) {
+  return static_cast<size_t>(std::min(RowsPerStrip(), kScanHeight - strip * RowsPerStrip())) * kRowBytes;
+}
 
-int32_t StripCount() { return (kHeight + kRowsPerStrip - 1) / kRowsPerStrip; }
-int32_t RowsIn(int32_t strip) { return std::min(kRowsPerStrip, kHeight - strip * kRowsPerStrip); }
+struct Settings {
+  const char* name;
+  uint16_t compression;
+  uint16_t predictor;
+};
 
-// Every strip encoded; `ends` marks where each strip's data ends.
-struct Encoded {
+constexpr Settings kSettings[] = {
+    {"lzw", TIFF_COMPRESSION_LZW, 1},
+    {"lzw_predictor", TIFF_COMPRESSION_LZW, 2},
+    {"packbits", TIFF_COMPRESSION_PACKBITS, 1},
+};
+
+// The encoded strips of the whole image, one after another.
+struct Strips {
   std::vector<uint8_t> bytes;
   std::vector<size_t> ends;
 };
 
-Encoded OurEncode(Codec& codec) {
-  Encoded out;
-  MemorySink sink;
-  sink.bytes.reserve(ImageBytes());
-  const uint8_t* data = Scan().GetData();
+void OurEncode(const Settings& s, MemorySink& sink, std::vector<size_t>& ends) {
+  auto codec = MakeCodec(s.compression, s.predictor, 3, kRowBytes);
+  sink.bytes.clear();
+  ends.clear();
   for (int32_t strip = 0; strip < StripCount(); ++strip) {
-    codec.BeginStrip(sink);
-    for (int32_t row = 0; row < RowsIn(strip); ++row) {
-      codec.EncodeRow(data + (static_cast<size_t>(strip) * kRowsPerStrip + row) * kRowBytes, kRowBytes);
+    codec->BeginStrip(sink);
+    for (size_t at = 0; at < StripSize(strip); at += kRowBytes) {
+      codec->EncodeRow(Pixels() + StripStart(strip) + at, kRowBytes);
     }
-    codec.EndStrip();
-    out.ends.push_back(sink.bytes.size());
+    codec->EndStrip();
+    ends.push_back(sink.bytes.size());
   }
-  out.bytes = std::move(sink.bytes);
-  return out;
 }
 
-void OurEncodeBench(benchmark::State& state, uint16_t compression) {
-  auto codec = MakeCodec(compression, 1, 3, kRowBytes);
-  size_t size = 0;
-  for (auto _ : state) size = OurEncode(*codec).bytes.size();
-  state.counters["ratio"] = static_cast<double>(ImageBytes()) / static_cast<double>(size);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ImageBytes()));
-}
-
-void OurDecodeBench(benchmark::State& state, uint16_t compression) {
-  auto codec = MakeCodec(compression, 1, 3, kRowBytes);
-  Encoded encoded = OurEncode(*codec);
-  std::vector<uint8_t> out(ImageBytes());
-  for (auto _ : state) {
-    size_t start = 0;
-    for (int32_t strip = 0; strip < StripCount(); ++strip) {
-      MemorySource source(encoded.bytes.data() + start, encoded.ends[static_cast<size_t>(strip)] - start);
-      codec->DecodeStrip(source, out.data() + static_cast<size_t>(strip) * kRowsPerStrip * kRowBytes,
-                         static_cast<size_t>(RowsIn(strip)) * kRowBytes);
-      start = encoded.ends[static_cast<size_t>(strip)];
-    }
-    benchmark::DoNotOptimize(out.data());
+bool OurDecode(const Settings& s, const Strips& strips, uint8_t* out) {
+  auto codec = MakeCodec(s.compression, s.predictor, 3, kRowBytes);
+  size_t start = 0;
+  for (int32_t strip = 0; strip < StripCount(); ++strip) {
+    const size_t end = strips.ends[static_cast<size_t>(strip)];
+    MemorySource source(strips.bytes.data() + start, end - start);
+    if (codec->DecodeStrip(source, out + StripStart(strip), StripSize(strip)) != TIFF_OK) return false;
+    start = end;
   }
-  if (std::memcmp(out.data(), Scan().GetData(), ImageBytes()) != 0) state.SkipWithError("decoded other pixels");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ImageBytes()));
+  return true;
 }
 
-// A TIFF file in memory for libtiff.
+// --- libtiff on a file in memory ---------------------------------------------
+
 struct MemoryTiff {
   std::vector<uint8_t> bytes;
   size_t position = 0;
@@ -230,95 +168,266 @@ TIFF* OpenMemory(MemoryTiff& m, const char* mode) {
                         MemUnmap);
 }
 
-void LibtiffEncode(MemoryTiff& m, uint16_t compression) {
-  m.bytes.clear();
-  m.bytes.reserve(ImageBytes());
-  TIFF* tiff = OpenMemory(m, "w");
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+// The fields of our writer's files, with the given coding.
+void SetFields(TIFF* tiff, const Settings& s) {
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kScanWidth);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kScanHeight);
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kRowsPerStrip);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
-  const uint8_t* data = Scan().GetData();
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, RowsPerStrip());
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, s.compression);
+  if (s.predictor != 1) TIFFSetField(tiff, TIFFTAG_PREDICTOR, s.predictor);
+}
+
+void LibtiffEncode(const Settings& s, MemoryTiff& m) {
+  m.bytes.clear();
+  TIFF* tiff = OpenMemory(m, "w");
+  SetFields(tiff, s);
   for (int32_t strip = 0; strip < StripCount(); ++strip) {
-    TIFFWriteEncodedStrip(tiff, static_cast<uint32_t>(strip),
-                          const_cast<uint8_t*>(data) + static_cast<size_t>(strip) * kRowsPerStrip * kRowBytes,
-                          static_cast<tmsize_t>(RowsIn(strip)) * static_cast<tmsize_t>(kRowBytes));
+    TIFFWriteEncodedStrip(tiff, static_cast<uint32_t>(strip), const_cast<uint8_t*>(Pixels()) + StripStart(strip),
+                          static_cast<tmsize_t>(StripSize(strip)));
   }
   TIFFClose(tiff);
 }
 
-void LibtiffEncodeBench(benchmark::State& state, uint16_t compression) {
-  MemoryTiff m;
-  for (auto _ : state) LibtiffEncode(m, compression);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ImageBytes()));
+bool LibtiffDecode(MemoryTiff& m, uint8_t* out) {
+  TIFF* tiff = OpenMemory(m, "r");
+  bool ok = tiff != nullptr;
+  for (int32_t strip = 0; ok && strip < StripCount(); ++strip) {
+    ok = TIFFReadEncodedStrip(tiff, static_cast<uint32_t>(strip), out + StripStart(strip),
+                              static_cast<tmsize_t>(StripSize(strip))) == static_cast<tmsize_t>(StripSize(strip));
+  }
+  if (tiff) TIFFClose(tiff);
+  return ok;
 }
 
-void LibtiffDecodeBench(benchmark::State& state, uint16_t compression) {
+// The strips of a libtiff file as they are stored.
+Strips RawStripsOf(MemoryTiff& m) {
+  Strips strips;
+  TIFF* tiff = OpenMemory(m, "r");
+  std::vector<uint8_t> raw;
+  for (int32_t strip = 0; strip < StripCount(); ++strip) {
+    raw.resize(TIFFRawStripSize(tiff, static_cast<uint32_t>(strip)));
+    TIFFReadRawStrip(tiff, static_cast<uint32_t>(strip), raw.data(), static_cast<tmsize_t>(raw.size()));
+    strips.bytes.insert(strips.bytes.end(), raw.begin(), raw.end());
+    strips.ends.push_back(strips.bytes.size());
+  }
+  TIFFClose(tiff);
+  return strips;
+}
+
+// A libtiff file holding our strips as they are.
+MemoryTiff FileOf(const Settings& s, const Strips& strips) {
   MemoryTiff m;
-  LibtiffEncode(m, compression);
-  std::vector<uint8_t> out(ImageBytes());
+  TIFF* tiff = OpenMemory(m, "w");
+  SetFields(tiff, s);
+  size_t start = 0;
+  for (int32_t strip = 0; strip < StripCount(); ++strip) {
+    const size_t end = strips.ends[static_cast<size_t>(strip)];
+    TIFFWriteRawStrip(tiff, static_cast<uint32_t>(strip), const_cast<uint8_t*>(strips.bytes.data()) + start,
+                      static_cast<tmsize_t>(end - start));
+    start = end;
+  }
+  TIFFClose(tiff);
+  return m;
+}
+
+// Both streams of one setting, and libtiff files of each.
+struct Streams {
+  Strips ours;
+  Strips libtiff;
+  MemoryTiff oursFile;
+  MemoryTiff libtiffFile;
+};
+
+Streams& StreamsOf(const Settings& s) {
+  static std::vector<std::unique_ptr<Streams>> all(std::size(kSettings));
+  auto& slot = all[static_cast<size_t>(&s - kSettings)];
+  if (!slot) {
+    slot = std::make_unique<Streams>();
+    MemorySink sink;
+    OurEncode(s, sink, slot->ours.ends);
+    slot->ours.bytes = std::move(sink.bytes);
+    LibtiffEncode(s, slot->libtiffFile);
+    slot->libtiff = RawStripsOf(slot->libtiffFile);
+    slot->oursFile = FileOf(s, slot->ours);
+  }
+  return *slot;
+}
+
+std::vector<uint8_t>& Output() {
+  static std::vector<uint8_t> out(ImageBytes());
+  return out;
+}
+
+void CheckPixels(benchmark::State& state, bool ok) {
+  if (!ok || std::memcmp(Output().data(), Pixels(), ImageBytes()) != 0) {
+    state.SkipWithError("decoded other pixels");
+  }
+}
+
+void OurEncodeBench(benchmark::State& state, const Settings& s) {
+  MemorySink sink;
+  sink.bytes.reserve(2 * ImageBytes());
+  std::vector<size_t> ends;
+  for (auto _ : state) OurEncode(s, sink, ends);
+}
+
+void LibtiffEncodeBench(benchmark::State& state, const Settings& s) {
+  MemoryTiff m;
+  m.bytes.reserve(2 * ImageBytes());
+  for (auto _ : state) LibtiffEncode(s, m);
+}
+
+void OurDecodeBench(benchmark::State& state, const Settings& s, bool ownStream) {
+  Streams& streams = StreamsOf(s);
+  bool ok = true;
+  for (auto _ : state) ok = OurDecode(s, ownStream ? streams.ours : streams.libtiff, Output().data());
+  CheckPixels(state, ok);
+}
+
+void LibtiffDecodeBench(benchmark::State& state, const Settings& s, bool ownStream) {
+  Streams& streams = StreamsOf(s);
+  bool ok = true;
+  for (auto _ : state) ok = LibtiffDecode(ownStream ? streams.libtiffFile : streams.oursFile, Output().data());
+  CheckPixels(state, ok);
+}
+
+// --- files --------------------------------------------------------------------
+
+// Both writers make a new file: replacing one by truncation costs differently
+// on some file systems, and that is not what is measured here.
+void RemoveUntimed(benchmark::State& state, const std::string& path) {
+  state.PauseTiming();
+  std::filesystem::remove(path);
+  state.ResumeTiming();
+}
+
+void OurLzwFile(benchmark::State& state) {
+  const std::string path = PathOf("ours_lzw.tif");
   for (auto _ : state) {
-    TIFF* tiff = OpenMemory(m, "r");
+    RemoveUntimed(state, path);
+    if (WriteOurs(path, TIFF_COMPRESSION_LZW) != MR_OKAY) state.SkipWithError("write failed");
+  }
+}
+
+void LibtiffLzwFile(benchmark::State& state) {
+  const std::string path = PathOf("libtiff_lzw.tif");
+  for (auto _ : state) {
+    RemoveUntimed(state, path);
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    SetFields(tiff, kSettings[0]);
     for (int32_t strip = 0; strip < StripCount(); ++strip) {
-      TIFFReadEncodedStrip(tiff, static_cast<uint32_t>(strip),
-                           out.data() + static_cast<size_t>(strip) * kRowsPerStrip * kRowBytes, -1);
+      TIFFWriteEncodedStrip(tiff, static_cast<uint32_t>(strip), const_cast<uint8_t*>(Pixels()) + StripStart(strip),
+                            static_cast<tmsize_t>(StripSize(strip)));
     }
     TIFFClose(tiff);
-    benchmark::DoNotOptimize(out.data());
   }
-  if (std::memcmp(out.data(), Scan().GetData(), ImageBytes()) != 0) state.SkipWithError("decoded other pixels");
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * ImageBytes()));
 }
 
-// Keeps each run's time so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      std::string name = run.benchmark_name();
-      times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
+void OurWrite(benchmark::State& state) {
+  const std::string path = PathOf("ours.tif");
+  for (auto _ : state) {
+    RemoveUntimed(state, path);
+    if (SaveBitmapAsTiff(path.c_str(), const_cast<MBitmap*>(&ScanImage())) != MR_OKAY) {
+      state.SkipWithError("write failed");
     }
-    ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times;
-};
+}
+
+void PlainWrite(benchmark::State& state) {
+  const std::string path = PathOf("plain.raw");
+  for (auto _ : state) {
+    RemoveUntimed(state, path);
+    platform::RawFile file;
+    file.Open(path, platform::RawFile::kReadWrite | platform::RawFile::kCreate | platform::RawFile::kTruncate);
+    if (file.Write(Pixels(), ImageBytes()) != static_cast<int64_t>(ImageBytes())) {
+      state.SkipWithError("write failed");
+    }
+    file.Close();
+  }
+}
+
+void OurRead(benchmark::State& state) {
+  const std::string path = PathOf("read.tif");
+  SaveBitmapAsTiff(path.c_str(), const_cast<MBitmap*>(&ScanImage()));
+  auto once = [&] {
+    MDiskFile file(path.c_str());
+    MTiffReader reader(&file);
+    MBitmap* image = nullptr;
+    if (reader.Open() != MR_OKAY || reader.Read(&image) != MR_OKAY) state.SkipWithError("read failed");
+    reader.Close();
+    benchmark::DoNotOptimize(image);
+    delete image;  // its buffer stays with the heap for the next read
+  };
+  once();
+  for (auto _ : state) once();
+}
+
+void PlainRead(benchmark::State& state) {
+  const std::string path = PathOf("read.raw");
+  {
+    platform::RawFile file;
+    file.Open(path, platform::RawFile::kWrite | platform::RawFile::kCreate | platform::RawFile::kTruncate);
+    file.Write(Pixels(), ImageBytes());
+  }
+  for (auto _ : state) {
+    platform::RawFile file;
+    file.Open(path, platform::RawFile::kRead);
+    if (file.Read(Output().data(), ImageBytes()) != static_cast<int64_t>(ImageBytes())) {
+      state.SkipWithError("read failed");
+    }
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   TIFFSetWarningHandler(nullptr);
-  const std::pair<const char*, const char*> pairs[] = {
-      {"OurWriteUncompressed", "PlainWrite"},       {"OurReadUncompressed", "PlainRead"},
-      {"OurLzwEncode", "LibtiffLzwEncode"},         {"OurLzwDecode", "LibtiffLzwDecode"},
-      {"OurPackBitsEncode", "LibtiffPackBitsEncode"}, {"OurPackBitsDecode", "LibtiffPackBitsDecode"},
-  };
-  auto ms = [](benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond)->MinTime(1.0); };
-  ms(benchmark::RegisterBenchmark("OurWriteUncompressed", OurWrite));
-  ms(benchmark::RegisterBenchmark("PlainWrite", PlainWrite));
-  ms(benchmark::RegisterBenchmark("OurReadUncompressed", OurRead));
-  ms(benchmark::RegisterBenchmark("PlainRead", PlainRead));
-  ms(benchmark::RegisterBenchmark("OurLzwEncode", OurEncodeBench, TIFF_COMPRESSION_LZW));
-  ms(benchmark::RegisterBenchmark("LibtiffLzwEncode", LibtiffEncodeBench, COMPRESSION_LZW));
-  ms(benchmark::RegisterBenchmark("OurLzwDecode", OurDecodeBench, TIFF_COMPRESSION_LZW));
-  ms(benchmark::RegisterBenchmark("LibtiffLzwDecode", LibtiffDecodeBench, COMPRESSION_LZW));
-  ms(benchmark::RegisterBenchmark("OurPackBitsEncode", OurEncodeBench, TIFF_COMPRESSION_PACKBITS));
-  ms(benchmark::RegisterBenchmark("LibtiffPackBitsEncode", LibtiffEncodeBench, COMPRESSION_PACKBITS));
-  ms(benchmark::RegisterBenchmark("OurPackBitsDecode", OurDecodeBench, TIFF_COMPRESSION_PACKBITS));
-  ms(benchmark::RegisterBenchmark("LibtiffPackBitsDecode", LibtiffDecodeBench, COMPRESSION_PACKBITS));
-  benchmark::Initialize(&argc, argv);
-  Scan();
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nratio (ours / peer; goals: uncompressed <= 1.2, codecs <= 1.0)\n");
-  for (const auto& [ours, peer] : pairs) {
-    if (reporter.times.count(ours) == 0 || reporter.times.count(peer) == 0) continue;
-    std::printf("  %-22s / %-22s %6.3f\n", ours, peer, reporter.times[ours] / reporter.times[peer]);
+  std::vector<GoalRow> rows;
+  for (const Settings& s : kSettings) {
+    const std::string n = s.name;
+    Register("ours/encode/" + n, [&s](benchmark::State& st) { OurEncodeBench(st, s); });
+    Register("libtiff/encode/" + n, [&s](benchmark::State& st) { LibtiffEncodeBench(st, s); });
+    for (const char* stream : {"ours", "libtiff"}) {
+      const bool ours = std::strcmp(stream, "ours") == 0;
+      Register("ours/decode/" + n + "/" + stream,
+               [&s, ours](benchmark::State& st) { OurDecodeBench(st, s, ours); });
+      Register("libtiff/decode/" + n + "/" + stream,
+               [&s, ours](benchmark::State& st) { LibtiffDecodeBench(st, s, !ours); });
+    }
+    const double encodeGoal = s.compression == TIFF_COMPRESSION_LZW ? 0.5 : 0.7;
+    rows.push_back({n + " encode", "ours/encode/" + n, "libtiff/encode/" + n, encodeGoal, "issue goal"});
+    rows.push_back({n + " decode, our stream", "ours/decode/" + n + "/ours", "libtiff/decode/" + n + "/ours",
+                    1.0, "keep"});
+    rows.push_back({n + " decode, libtiff's stream", "ours/decode/" + n + "/libtiff",
+                    "libtiff/decode/" + n + "/libtiff", 1.0, "keep"});
   }
+  Register("ours/file/lzw", OurLzwFile);
+  Register("libtiff/file/lzw", LibtiffLzwFile);
+  Register("ours/file/write", OurWrite);
+  Register("plain/file/write", PlainWrite);
+  Register("ours/file/read", OurRead);
+  Register("plain/file/read", PlainRead);
+  rows.push_back({"lzw file write", "ours/file/lzw", "libtiff/file/lzw", 0.5, "issue goal, with the writer"});
+  rows.push_back({"uncompressed write, plain write peer", "ours/file/write", "plain/file/write", 1.2, "keep"});
+  rows.push_back({"uncompressed read, plain read peer", "ours/file/read", "plain/file/read", 1.2, "keep"});
+
+  RowsPerStrip();
+  for (const Settings& s : kSettings) StreamsOf(s);
+  BestTimes times;
+  RunBenchmarks(argc, argv, times);
+
+  std::printf("\nstrips of %d rows (our writer's layout), %d strips; stream bytes of the %zu image bytes:\n",
+              RowsPerStrip(), StripCount(), ImageBytes());
+  for (const Settings& s : kSettings) {
+    Streams& streams = StreamsOf(s);
+    std::printf("  %-14s ours %11zu   libtiff %11zu\n", s.name, streams.ours.bytes.size(),
+                streams.libtiff.bytes.size());
+  }
+  PrintGoalTable("TIFF coders and files", times, rows);
   std::filesystem::remove_all(Folder());
   return 0;
 }

@@ -64,20 +64,27 @@ uint64_t Load64(const uint8_t* p) {
 // targets we build for.
 static_assert(std::endian::native == std::endian::little);
 
+// Eight greens out of 24 bytes of RGB: bytes 1, 4, 7, 10, 13, 16, 19, 22.
+uint64_t EightGreens(const uint8_t* s) {
+  const uint64_t a = Load64(s);
+  const uint64_t b = Load64(s + 8);
+  const uint64_t c = Load64(s + 16);
+  return ((a >> 8) & 0xFF) | ((a >> 24) & 0xFF00) | ((a >> 40) & 0xFF0000) |
+         ((b << 8) & 0xFF000000) | ((b >> 8) & 0xFF00000000) | ((c & 0xFF) << 40) |
+         (((c >> 24) & 0xFF) << 48) | (((c >> 48) & 0xFF) << 56);
+}
+
 template <size_t B>
-void RgbToGray(const uint8_t* s, uint8_t* d, int32_t width) {
+void RgbToGray(const uint8_t* __restrict s, uint8_t* __restrict d, int32_t width) {
   int32_t x = 0;
   if constexpr (B == 1) {
-    // Eight pixels (24 bytes) at a time: greens at bytes 1, 4, 7, 10, 13, 16, 19, 22.
-    for (; x + 8 <= width; x += 8, s += 24, d += 8) {
-      const uint64_t a = Load64(s);
-      const uint64_t b = Load64(s + 8);
-      const uint64_t c = Load64(s + 16);
-      const uint64_t grey = ((a >> 8) & 0xFF) | ((a >> 24) & 0xFF00) | ((a >> 40) & 0xFF0000) |
-                            ((b << 8) & 0xFF000000) | ((b >> 8) & 0xFF00000000) |
-                            ((c & 0xFF) << 40) | (((c >> 24) & 0xFF) << 48) |
-                            (((c >> 48) & 0xFF) << 56);
-      std::memcpy(d, &grey, 8);
+    // 32 pixels a step: the inner loop has a fixed count, which is what the
+    // compiler vectorises (two words a vector) at -O2.
+    for (; x + 32 <= width; x += 32, s += 96, d += 32) {
+      for (int k = 0; k < 4; ++k) {
+        const uint64_t grey = EightGreens(s + 24 * k);
+        std::memcpy(d + 8 * k, &grey, 8);
+      }
     }
   }
   for (; x < width; ++x, s += 3 * B, d += B) {

@@ -2,16 +2,117 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <type_traits>
+
+#include "platform/memory.h"
 
 namespace imaging_detail {
 
 namespace {
+
 size_t g_limit = SIZE_MAX;
+
+struct CachedBuffer {
+  uint8_t* buffer;
+  size_t bytes;       // usable bytes
+  uint64_t released;  // the big-request count at its release
+};
+
+// Released big buffers, oldest first. Trivially destructible, so that it
+// outlives every image released while the program ends.
+struct BufferCache {
+  std::mutex mutex;
+  CachedBuffer entries[kBufferCacheEntries];
+  size_t count = 0;
+  size_t bytes = 0;
+  uint64_t requests = 0;  // big requests so far
+
+  uint8_t* Remove(size_t index) {
+    uint8_t* buffer = entries[index].buffer;
+    bytes -= entries[index].bytes;
+    for (size_t i = index + 1; i < count; ++i) entries[i - 1] = entries[i];
+    --count;
+    return buffer;
+  }
+
+  void Drop(size_t index) { std::free(Remove(index)); }
+
+  void DropAged() {
+    for (size_t i = count; i-- > 0;) {
+      if (requests - entries[i].released > kBufferCacheAge) Drop(i);
+    }
+  }
+};
+
+BufferCache g_cache;
+static_assert(std::is_trivially_destructible_v<BufferCache>);
+
+bool IsLargeBlock(const uint8_t* buffer) {
+  return reinterpret_cast<uintptr_t>(buffer) % platform::kLargePageBytes == 0;
+}
+
+// A buffer of `bytes` serves a request of `size` when it wastes little: the
+// rounding to large pages and a quarter of the request.
+bool Fits(size_t bytes, size_t size) {
+  return bytes >= size && bytes - size <= size / 4 + 2 * platform::kLargePageBytes;
+}
+
+uint8_t* TakeCached(size_t size) {
+  std::lock_guard<std::mutex> lock(g_cache.mutex);
+  ++g_cache.requests;
+  size_t best = g_cache.count;
+  for (size_t i = 0; i < g_cache.count; ++i) {
+    if (Fits(g_cache.entries[i].bytes, size) &&
+        (best == g_cache.count || g_cache.entries[i].bytes < g_cache.entries[best].bytes)) {
+      best = i;
+    }
+  }
+  uint8_t* buffer = best < g_cache.count ? g_cache.Remove(best) : nullptr;
+  g_cache.DropAged();
+  return buffer;
+}
+
+uint8_t* AllocateBig(size_t size) {
+  if (uint8_t* reused = TakeCached(size)) {
+    return reused;
+  }
+  auto* buffer = static_cast<uint8_t*>(platform::AllocateLargeBlock(size));
+  if (buffer == nullptr && CachedBufferBytes() > 0) {
+    // Cached buffers may be what the system is short of.
+    ReleaseCachedBuffers();
+    buffer = static_cast<uint8_t*>(platform::AllocateLargeBlock(size));
+  }
+  return buffer;
+}
+
+// Keeps a released big buffer; false when it is not one to keep.
+bool Keep(uint8_t* buffer) {
+  if (!IsLargeBlock(buffer)) {
+    return false;
+  }
+  const size_t bytes = platform::HeapBlockSize(buffer);
+  if (bytes < kBigBufferBytes || bytes > kBufferCacheBytes) {
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(g_cache.mutex);
+  g_cache.DropAged();
+  while (g_cache.count == kBufferCacheEntries || g_cache.bytes + bytes > kBufferCacheBytes) {
+    g_cache.Drop(0);
+  }
+  g_cache.entries[g_cache.count++] = {buffer, bytes, g_cache.requests};
+  g_cache.bytes += bytes;
+  return true;
+}
+
 }  // namespace
 
 uint8_t* AllocateBuffer(size_t size) {
   if (size > g_limit) {
     return nullptr;
+  }
+  if (size >= kBigBufferBytes) {
+    return AllocateBig(size);
   }
   return static_cast<uint8_t*>(std::malloc(size > 0 ? size : 1));
 }
@@ -20,10 +121,34 @@ uint8_t* ResizeBuffer(uint8_t* buffer, size_t size) {
   if (size > g_limit) {
     return nullptr;
   }
+  if (buffer == nullptr) {
+    return AllocateBuffer(size);
+  }
+  // A big buffer that still fits stays where it is (alignment repacks).
+  if (size >= kBigBufferBytes && IsLargeBlock(buffer) &&
+      Fits(platform::HeapBlockSize(buffer), size)) {
+    return buffer;
+  }
   return static_cast<uint8_t*>(std::realloc(buffer, size > 0 ? size : 1));
 }
 
-void ReleaseBuffer(uint8_t* buffer) { std::free(buffer); }
+void ReleaseBuffer(uint8_t* buffer) {
+  if (buffer != nullptr && !Keep(buffer)) {
+    std::free(buffer);
+  }
+}
+
+size_t CachedBufferBytes() {
+  std::lock_guard<std::mutex> lock(g_cache.mutex);
+  return g_cache.bytes;
+}
+
+void ReleaseCachedBuffers() {
+  std::lock_guard<std::mutex> lock(g_cache.mutex);
+  while (g_cache.count > 0) {
+    g_cache.Drop(0);
+  }
+}
 
 void SetBufferLimit(size_t bytes) { g_limit = bytes; }
 

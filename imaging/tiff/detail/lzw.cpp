@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,19 +20,23 @@ constexpr int kMaxWidth = 12;
 // Codes most significant bit first into the output block.
 class BitWriter {
  public:
-  void Start(ByteSink& sink) {
-    m_out.Start(sink);
-    m_bits = 0;
-    m_count = 0;
-  }
-  int Put(uint32_t code, int width) {
-    m_bits = (m_bits << width) | code;
-    m_count += width;
-    if (m_count < 32) return TIFF_OK;
+  // The bits not written yet. A coding loop keeps them in a local, where
+  // they stay in registers, and hands them to every call.
+  struct Pending {
+    uint64_t bits = 0;
+    int count = 0;
+  };
+
+  void Start(ByteSink& sink) { m_out.Start(sink); }
+
+  int Put(Pending& pending, uint32_t code, int width) {
+    pending.bits = (pending.bits << width) | code;
+    pending.count += width;
+    if (pending.count < 32) return TIFF_OK;
     int status = TIFF_OK;
     uint8_t* out = m_out.Reserve(4, status);
-    m_count -= 32;
-    uint32_t word = static_cast<uint32_t>(m_bits >> m_count);
+    pending.count -= 32;
+    uint32_t word = static_cast<uint32_t>(pending.bits >> pending.count);
     out[0] = static_cast<uint8_t>(word >> 24);
     out[1] = static_cast<uint8_t>(word >> 16);
     out[2] = static_cast<uint8_t>(word >> 8);
@@ -39,15 +44,16 @@ class BitWriter {
     m_out.Commit(4);
     return status;
   }
+
   // Pads the last byte with zero bits and hands everything to the sink.
-  int Finish() {
+  int Finish(Pending& pending) {
     int status = TIFF_OK;
-    while (m_count > 0) {
+    while (pending.count > 0) {
       uint8_t* out = m_out.Reserve(1, status);
-      int shift = m_count - 8;
-      *out = static_cast<uint8_t>(shift >= 0 ? m_bits >> shift : m_bits << -shift);
+      int shift = pending.count - 8;
+      *out = static_cast<uint8_t>(shift >= 0 ? pending.bits >> shift : pending.bits << -shift);
       m_out.Commit(1);
-      m_count = shift > 0 ? shift : 0;
+      pending.count = shift > 0 ? shift : 0;
     }
     int flushed = m_out.Flush();
     return status != TIFF_OK ? status : flushed;
@@ -55,8 +61,6 @@ class BitWriter {
 
  private:
   OutputBlock m_out;
-  uint64_t m_bits = 0;
-  int m_count = 0;
 };
 
 // Codes most significant bit first out of the source's chunks.
@@ -105,10 +109,15 @@ class BitReader {
 class LzwCodec : public Codec {
  public:
   int BeginStrip(ByteSink& sink) override {
+    if (!m_children) {
+      m_children.reset(static_cast<uint16_t*>(std::calloc(kTableSize * 256, sizeof(uint16_t))));
+      if (!m_children) return TIFF_ERR_WRITE;
+    }
     m_writer.Start(sink);
-    ResetTable();
+    m_coder.pending = {};
+    ResetTable(m_coder);
     m_prefix = kNoPrefix;
-    return m_writer.Put(kClear, kMinWidth);
+    return m_writer.Put(m_coder.pending, kClear, kMinWidth);
   }
 
   int EncodeRow(const uint8_t* row, size_t size) override {
@@ -116,82 +125,84 @@ class LzwCodec : public Codec {
     size_t i = 0;
     if (m_prefix == kNoPrefix && size > 0) m_prefix = row[i++];
     uint32_t prefix = m_prefix;
+    Coder coder = m_coder;
+    uint16_t* children = m_children.get();
     for (; i < size; ++i) {
-      uint32_t c = row[i];
-      uint32_t key = (prefix << 8) | c;
-      uint32_t slot = Hash(key);
-      uint32_t tagged = m_generation | key;
-      uint32_t stored;
-      while ((stored = m_keys[slot]) != tagged && (stored & kGenerationMask) == m_generation) {
-        slot = (slot + 1) & (kHashSize - 1);
-      }
-      if (stored == tagged) {
-        prefix = m_codes[slot];
+      const uint32_t c = row[i];
+      const uint32_t slot = c << 12 | prefix;
+      if (const uint16_t child = children[slot]) {
+        prefix = child;
         continue;
       }
-      status |= m_writer.Put(prefix, m_width);
-      // The search ended on a free slot: the new string goes there.
-      m_keys[slot] = tagged;
-      m_codes[slot] = static_cast<uint16_t>(m_next);
-      status |= CountCode();
+      status |= m_writer.Put(coder.pending, prefix, coder.width);
+      children[slot] = static_cast<uint16_t>(coder.next);
+      m_used[coder.used++] = slot;
+      status |= CountCode(coder);
       prefix = c;
     }
     m_prefix = prefix;
+    m_coder = coder;
     return status == TIFF_OK ? TIFF_OK : TIFF_ERR_WRITE;
   }
 
   int EndStrip() override {
     int status = TIFF_OK;
     if (m_prefix != kNoPrefix) {
-      status |= m_writer.Put(m_prefix, m_width);
+      status |= m_writer.Put(m_coder.pending, m_prefix, m_coder.width);
       // The decoder adds an entry for this code before it reads the end code.
-      status |= CountCode();
+      status |= CountCode(m_coder);
     }
-    status |= m_writer.Put(kEnd, m_width);
-    status |= m_writer.Finish();
+    status |= m_writer.Put(m_coder.pending, kEnd, m_coder.width);
+    status |= m_writer.Finish(m_coder.pending);
     return status == TIFF_OK ? TIFF_OK : TIFF_ERR_WRITE;
   }
 
   int DecodeStrip(ByteSource& source, uint8_t* out, size_t size) override;
 
  private:
-  static constexpr uint32_t kHashBits = 14;
-  static constexpr uint32_t kHashSize = 1u << kHashBits;
-  static constexpr uint32_t kGenerationShift = 20;
-  static constexpr uint32_t kGenerationMask = ~((1u << kGenerationShift) - 1);
   static constexpr uint32_t kNoPrefix = ~0u;
+  // Entries a table holds before it restarts.
+  static constexpr uint32_t kEntries = kLastCode + 1 - kFirstFree;
 
-  static uint32_t Hash(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - kHashBits); }
+  // The state of the coding: a row works on a copy in a local, which stays
+  // in registers.
+  struct Coder {
+    uint32_t next = kFirstFree;  // the next code to assign
+    int width = kMinWidth;       // bits of the codes now
+    uint32_t used = 0;           // slots of the string table set since the restart
+    BitWriter::Pending pending;
+  };
 
-  // Entries of older generations count as empty, so a restart costs nothing.
-  void ResetTable() {
-    m_generation += 1u << kGenerationShift;
-    if (m_generation == 0) {
-      std::memset(m_keys.get(), 0, kHashSize * sizeof(uint32_t));
-      m_generation = 1u << kGenerationShift;
-    }
-    m_next = kFirstFree;
-    m_width = kMinWidth;
+  // Only the slots set are cleared, so a restart costs what was used.
+  void ResetTable(Coder& coder) {
+    uint16_t* children = m_children.get();
+    for (uint32_t i = 0; i < coder.used; ++i) children[m_used[i]] = 0;
+    coder.used = 0;
+    coder.next = kFirstFree;
+    coder.width = kMinWidth;
   }
 
   // Counts a new table entry: widens the codes or restarts the table.
-  int CountCode() {
-    ++m_next;
-    if (m_next > kLastCode) {
-      int status = m_writer.Put(kClear, m_width);
-      ResetTable();
+  int CountCode(Coder& coder) {
+    ++coder.next;
+    if (coder.next > kLastCode) {
+      int status = m_writer.Put(coder.pending, kClear, coder.width);
+      ResetTable(coder);
       return status;
     }
-    if (m_next > (1u << m_width) - 1 && m_width < kMaxWidth) ++m_width;
+    if (coder.next > (1u << coder.width) - 1 && coder.width < kMaxWidth) ++coder.width;
     return TIFF_OK;
   }
 
   BitWriter m_writer;
-  std::unique_ptr<uint32_t[]> m_keys{new uint32_t[kHashSize]()};
-  std::unique_ptr<uint16_t[]> m_codes{new uint16_t[kHashSize]};
-  uint32_t m_generation = 0;
-  uint32_t m_next = kFirstFree;
-  int m_width = kMinWidth;
+  // The string table: the code of string `prefix` + byte `c` at c * 4096 +
+  // prefix, 0 where there is none (no string has code 0). By byte first:
+  // a scan's lines use few byte values, and the rows of those stay in the
+  // cache. Made by the first strip encoded; calloc zeroes a block this big
+  // with fresh pages of the system, so only the pages used are ever touched.
+  std::unique_ptr<uint16_t[], decltype(&std::free)> m_children{nullptr, &std::free};
+  std::array<uint32_t, kEntries> m_used;  // the slots set since the last restart
+  Coder m_coder;
   uint32_t m_prefix = kNoPrefix;
 
   // Decoder: where each code's string lies, in the output or the byte table.

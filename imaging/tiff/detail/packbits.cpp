@@ -1,10 +1,56 @@
 #include "imaging/tiff/detail/packbits.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 constexpr size_t kMaxGroup = 128;
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+uint64_t Load64(const uint8_t* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// The word-wise search takes the first byte in memory as the lowest: the
+// byte order of the targets we build for.
+static_assert(std::endian::native == std::endian::little);
+
+// The index of the lowest byte with a bit set.
+size_t FirstFlagged(uint64_t flags) { return static_cast<size_t>(std::countr_zero(flags)) / 8; }
+
+// The first i from `from` on where row[i] == row[i + 1], else `size`. Eight
+// pairs a step: a zero byte in the xor of the line and the line one byte on.
+size_t FindPair(const uint8_t* row, size_t from, size_t size) {
+  size_t i = from;
+  for (; i + 9 <= size; i += 8) {
+    const uint64_t x = Load64(row + i) ^ Load64(row + i + 1);
+    // The lowest flagged byte is exactly the first zero byte of x.
+    const uint64_t zero = (x - kOnes) & ~x & kHighBits;
+    if (zero != 0) return i + FirstFlagged(zero);
+  }
+  for (; i + 1 < size; ++i) {
+    if (row[i] == row[i + 1]) return i;
+  }
+  return size;
+}
+
+// How many of the first `limit` bytes equal the first, eight a step.
+size_t RunLength(const uint8_t* bytes, size_t limit) {
+  const uint64_t pattern = bytes[0] * kOnes;
+  size_t n = 1;
+  for (; n + 8 <= limit; n += 8) {
+    const uint64_t x = Load64(bytes + n) ^ pattern;
+    if (x != 0) return n + FirstFlagged(x);
+  }
+  while (n < limit && bytes[n] == bytes[0]) ++n;
+  return n;
+}
 
 class PackBitsCodec : public Codec {
  public:
@@ -13,24 +59,20 @@ class PackBitsCodec : public Codec {
     return TIFF_OK;
   }
 
+  // Runs start at the first pair of equal bytes and take up to 128 of them;
+  // everything between runs goes out as literals.
   int EncodeRow(const uint8_t* row, size_t size) override {
     int status = TIFF_OK;
     size_t literal = 0;  // start of the pending literal bytes
-    size_t i = 0;
-    while (i < size) {
-      if (i + 1 < size && row[i] == row[i + 1]) {
-        size_t run = 2;
-        while (run < kMaxGroup && i + run < size && row[i + run] == row[i]) ++run;
-        PutLiterals(row + literal, i - literal, status);
-        uint8_t* out = m_out.Reserve(2, status);
-        out[0] = static_cast<uint8_t>(1 - static_cast<int>(run));
-        out[1] = row[i];
-        m_out.Commit(2);
-        i += run;
-        literal = i;
-      } else {
-        ++i;
-      }
+    for (size_t i = FindPair(row, 0, size); i < size; i = FindPair(row, i, size)) {
+      const size_t run = RunLength(row + i, std::min(size - i, kMaxGroup));
+      PutLiterals(row + literal, i - literal, status);
+      uint8_t* out = m_out.Reserve(2, status);
+      out[0] = static_cast<uint8_t>(1 - static_cast<int>(run));
+      out[1] = row[i];
+      m_out.Commit(2);
+      i += run;
+      literal = i;
     }
     PutLiterals(row + literal, size - literal, status);
     return status;

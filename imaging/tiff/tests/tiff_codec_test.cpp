@@ -1,8 +1,10 @@
 // The strip codecs on their own: round trips over awkward data, the PackBits
-// layout, and bad compressed data.
+// layout, the encoders' bytes against plain reference encoders, and bad
+// compressed data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -253,5 +255,155 @@ TEST(Lzw, WidensItsCodesWhereTiffReadersDo) {
   ASSERT_EQ(Decode(*codec, PackCodes(codes), strip.data.size(), decoded), TIFF_OK);
   EXPECT_EQ(decoded, strip.data);
 }
+
+// --- the encoders against plain reference encoders ---------------------------
+
+// Runs of every length from 1 to 300 and literal stretches of every length,
+// at every alignment, with now and then a stretch of noise: what word-at-a-time
+// run finders and table coders get wrong at their edges.
+Strip Mixed(size_t rowBytes, size_t rows, unsigned seed) {
+  std::mt19937 random(seed);
+  Strip strip{rowBytes, {}};
+  while (strip.data.size() < rowBytes * rows) {
+    size_t length = 1 + random() % (random() % 4 == 0 ? 300 : 20);
+    uint8_t value = static_cast<uint8_t>(random() % 4 == 0 ? random() : random() % 3);
+    if (random() % 2 == 0) {
+      strip.data.insert(strip.data.end(), length, value);
+    } else {
+      for (size_t i = 0; i < length; ++i) strip.data.push_back(static_cast<uint8_t>(value + i));
+    }
+  }
+  strip.data.resize(rowBytes * rows);
+  return strip;
+}
+
+// LZW as TIFF writes it, with a map for the string table.
+std::vector<uint8_t> ReferenceLzw(const std::vector<uint8_t>& data) {
+  std::vector<std::pair<uint32_t, int>> codes;
+  std::map<std::pair<uint32_t, uint8_t>, uint32_t> table;
+  uint32_t next = 258;
+  int width = 9;
+  auto added = [&] {
+    ++next;
+    if (next > 4093) {
+      codes.emplace_back(256, width);
+      table.clear();
+      next = 258;
+      width = 9;
+    } else if (next > (1u << width) - 1 && width < 12) {
+      ++width;
+    }
+  };
+  codes.emplace_back(256, 9);
+  if (!data.empty()) {
+    uint32_t prefix = data[0];
+    for (size_t i = 1; i < data.size(); ++i) {
+      auto found = table.find({prefix, data[i]});
+      if (found != table.end()) {
+        prefix = found->second;
+        continue;
+      }
+      codes.emplace_back(prefix, width);
+      table[{prefix, data[i]}] = next;
+      added();
+      prefix = data[i];
+    }
+    codes.emplace_back(prefix, width);
+    added();
+  }
+  codes.emplace_back(257, width);
+  return PackCodes(codes);
+}
+
+// Each line on its own; runs of 2 to 128 found byte by byte.
+std::vector<uint8_t> ReferencePackBits(const Strip& strip) {
+  std::vector<uint8_t> out;
+  auto literals = [&](const uint8_t* bytes, size_t count) {
+    for (size_t group; count > 0; bytes += group, count -= group) {
+      group = std::min<size_t>(count, 128);
+      out.push_back(static_cast<uint8_t>(group - 1));
+      out.insert(out.end(), bytes, bytes + group);
+    }
+  };
+  for (size_t at = 0; at < strip.data.size(); at += strip.rowBytes) {
+    const uint8_t* row = strip.data.data() + at;
+    size_t literal = 0;
+    size_t i = 0;
+    while (i < strip.rowBytes) {
+      size_t run = 1;
+      while (run < 128 && i + run < strip.rowBytes && row[i + run] == row[i]) ++run;
+      if (run < 2) {
+        ++i;
+        continue;
+      }
+      literals(row + literal, i - literal);
+      out.push_back(static_cast<uint8_t>(1 - static_cast<int>(run)));
+      out.push_back(row[i]);
+      i += run;
+      literal = i;
+    }
+    literals(row + literal, strip.rowBytes - literal);
+  }
+  return out;
+}
+
+// Horizontal differencing of each line, as the predictor stores it.
+std::vector<uint8_t> Differenced(const Strip& strip, size_t samples) {
+  std::vector<uint8_t> out = strip.data;
+  for (size_t at = 0; at < out.size(); at += strip.rowBytes) {
+    for (size_t i = strip.rowBytes; i-- > samples;) {
+      out[at + i] = static_cast<uint8_t>(strip.data[at + i] - strip.data[at + i - samples]);
+    }
+  }
+  return out;
+}
+
+struct ReferenceCase {
+  std::string name;
+  Strip strip;
+};
+
+class EncoderBytes : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(EncoderBytes, AreThoseOfThePlainReference) {
+  const Strip& strip = GetParam().strip;
+  auto lzw = MakeCodec(TIFF_COMPRESSION_LZW, 1, 1, strip.rowBytes);
+  auto packBits = MakeCodec(TIFF_COMPRESSION_PACKBITS, 1, 1, strip.rowBytes);
+  EXPECT_EQ(Encode(*lzw, strip), ReferenceLzw(strip.data));
+  EXPECT_EQ(Encode(*packBits, strip), ReferencePackBits(strip));
+  if (strip.rowBytes % 3 == 0) {
+    auto predicted = MakeCodec(TIFF_COMPRESSION_LZW, 2, 3, strip.rowBytes);
+    EXPECT_EQ(Encode(*predicted, strip), ReferenceLzw(Differenced(strip, 3)));
+  }
+  // One coder, strip after strip: nothing of the one before leaks into the next.
+  Strip first = Random(strip.rowBytes, 2, 99);
+  Encode(*lzw, first);
+  Encode(*packBits, first);
+  EXPECT_EQ(Encode(*lzw, strip), ReferenceLzw(strip.data));
+  EXPECT_EQ(Encode(*packBits, strip), ReferencePackBits(strip));
+}
+
+std::vector<ReferenceCase> ReferenceCases() {
+  std::vector<ReferenceCase> cases = {
+      {"Empty", Strip{0, {}}},
+      {"OneByte", Strip{1, {42}}},
+      {"Zeros", Strip{300, std::vector<uint8_t>(300 * 40, 0)}},
+      {"Random", Random(15, 3, 1)},
+      {"RandomManyTableRestarts", Random(3000, 40, 2)},
+      {"Scanlike", Scanlike(3 * 401, 30, 3)},
+      {"Runs", Runs()},
+  };
+  // Lines of sizes around the word size, and long ones with table restarts.
+  const size_t rowSizes[] = {2, 7, 8, 9, 15, 16, 17, 129, 255, 3 * 1000, 3 * 5100};
+  unsigned seed = 10;
+  for (size_t rowBytes : rowSizes) {
+    const size_t rows = std::max<size_t>(1, 60000 / rowBytes);
+    cases.push_back({"Mixed" + std::to_string(rowBytes), Mixed(rowBytes, rows, seed++)});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Strips, EncoderBytes, ::testing::ValuesIn(ReferenceCases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

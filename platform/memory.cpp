@@ -1,0 +1,29 @@
+#include "platform/memory.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace platform {
+
+void* AllocateLargeBlock(size_t size) {
+  if (size > SIZE_MAX - kLargePageBytes) {
+    return nullptr;
+  }
+  // aligned_alloc wants a whole number of alignments.
+  const size_t pages = size > 0 ? (size + kLargePageBytes - 1) / kLargePageBytes : 1;
+  void* block = std::aligned_alloc(kLargePageBytes, pages * kLargePageBytes);
+  if (block != nullptr) {
+    // Only advice: where the kernel refuses, the block keeps small pages.
+    madvise(block, pages * kLargePageBytes, MADV_HUGEPAGE);
+  }
+  return block;
+}
+
+size_t HeapBlockSize(const void* block) {
+  return malloc_usable_size(const_cast<void*>(block));
+}
+
+}  // namespace platform

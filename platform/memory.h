@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+
+// Memory for big buffers such as whole scans.
+namespace platform {
+
+// The size and alignment of the large pages big blocks are made of.
+inline constexpr size_t kLargePageBytes = size_t{2} << 20;
+
+// A block of at least `size` bytes aligned to kLargePageBytes, backed by large
+// pages where the system gives them: its first touch then faults once per
+// large page instead of once per small one. It is a block of the C heap, so
+// std::realloc and std::free take it. Null when no memory is left.
+void* AllocateLargeBlock(size_t size);
+
+// The bytes usable in a block of the C heap: at least the size it was asked with.
+size_t HeapBlockSize(const void* block);
+
+}  // namespace platform
