@@ -94,8 +94,10 @@ def is_test_file(relative: str) -> bool:
 
 
 def is_internal(header: str, including_module: str, header_module: str) -> bool:
-    """detail/ headers belong to their module and the modules inside it alone."""
-    inside = including_module == header_module or including_module.startswith(header_module + "/")
+    """detail/ headers belong to their module and the modules inside it alone
+    (and to the benchmarks, which time the pieces one by one)."""
+    inside = (including_module in (header_module, "bench")
+              or including_module.startswith(header_module + "/"))
     return "/detail/" in "/" + header and not inside
 
 
