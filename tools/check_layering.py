@@ -63,7 +63,8 @@ MODULES = {
     "devices/target": ((), set()),
     "devices/zqscan": (("devices/target",), set()),
     # Test doubles and tools that sit beside the product.
-    "testsupport": (("scanner", "imaging", "imaging/tiff", "common", "platform"), set()),
+    "testsupport": (("scanner", "plugin_api", "imaging", "imaging/tiff", "common", "platform"),
+                    set()),
     "bench": (("testsupport", "testhandler", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
                "common", "platform", "devices/target"), {BENCH}),
     "fuzz": (("testsupport", "testhandler", "scanner", "imaging", "imaging/tiff", "common",
