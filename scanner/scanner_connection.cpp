@@ -1,12 +1,11 @@
 #include "scanner/scanner_connection.h"
 
 #include <array>
-#include <cmath>
-#include <limits>
 
 #include "imaging/bitmap.h"
 #include "scanner/access_library.h"
 #include "scanner/command_table.h"
+#include "scanner/detail/whole_numbers.h"
 #include "scanner/model_identification.h"
 #include "scanner/scan_settings.h"
 #include "scanner/scanner_commands.h"
@@ -23,16 +22,8 @@ constexpr int kUnsupportedModel = 15;
 
 constexpr float kScannerUnitsPerInch = 300.0f;
 
-// Inches to 1/300 inch: truncated toward zero to 32 bits, as the processor's
-// conversion does, then cut to the low 16 bits. A value without a 32-bit form
-// (huge, infinite, NaN) becomes that conversion's 0x80000000, low bits 0.
-int16_t ToScannerUnits(float inches) {
-  const float units = std::trunc(inches * kScannerUnitsPerInch);
-  const bool fits = units >= static_cast<float>(std::numeric_limits<int32_t>::min()) &&
-                    units < -static_cast<float>(std::numeric_limits<int32_t>::min());
-  const int32_t whole = fits ? static_cast<int32_t>(units) : std::numeric_limits<int32_t>::min();
-  return static_cast<int16_t>(whole);
-}
+// Inches to 1/300 inch, cut to the low 16 bits.
+int16_t ToScannerUnits(float inches) { return TruncateToInt16(inches * kScannerUnitsPerInch); }
 
 // A look at the error stack that fails only when the scanner cannot be
 // reached or does not answer sensibly; device errors are not reasons to stop.

@@ -53,5 +53,8 @@ ScannerStatus DeviceErrorStatus(int16_t deviceError) {
 }
 
 MRESULT StatusToResult(ScannerStatus status) {
+  if (status == SCN_BAD_DATA) {
+    return MR_SCAN_DATA_CORRUPTED;
+  }
   return status < kResults.size() ? kResults[status] : MR_OKAY;
 }

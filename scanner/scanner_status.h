@@ -18,6 +18,9 @@ inline constexpr ScannerStatus SCN_IN_USE = 6;         // checked out by another
 inline constexpr ScannerStatus SCN_END_OF_DATA = 17;   // also the status of unlisted device errors
 inline constexpr ScannerStatus SCN_NEED_DATA = 100;    // scan-data decoding only
 inline constexpr ScannerStatus SCN_OUTPUT_FULL = 101;  // scan-data decoding only
+// Scan data that break the line format (a literal run past the end of its
+// line, a line length of 0); becomes MR_SCAN_DATA_CORRUPTED.
+inline constexpr ScannerStatus SCN_BAD_DATA = 102;
 
 // The status that a device error number from the scanner's error stack becomes (7 to 22).
 ScannerStatus DeviceErrorStatus(int16_t deviceError);

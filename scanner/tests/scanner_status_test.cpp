@@ -15,6 +15,7 @@ TEST(StatusToResultTest, MapsEveryStatus) {
       {13, MR_LOGIC_ERROR},    {14, MR_SCANNER_FAILED}, {15, MR_FEEDER_JAMMED},
       {16, MR_SCANNER_FAILED}, {17, MR_SCANNER_FAILED}, {18, MR_LOGIC_ERROR},
       {19, MR_FEEDER_EMPTY},   {20, MR_SCANNER_FAILED}, {22, MR_LID_OPEN},
+      {SCN_BAD_DATA, MR_SCAN_DATA_CORRUPTED},
   };
   for (int status = 0; status <= 0xFFFF; ++status) {
     const auto found = results.find(static_cast<ScannerStatus>(status));

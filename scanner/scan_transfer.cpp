@@ -1,0 +1,402 @@
+#include "scanner/scan_transfer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/bitmap.h"
+#include "scanner/access_library.h"
+#include "scanner/command_table.h"
+#include "scanner/scanner_commands.h"
+
+namespace {
+
+constexpr int kRowYResolution = 9;
+constexpr int kRowBytesPerLine = 52;
+constexpr int kRowNumberOfViews = 93;
+constexpr int kRowViewType = 94;
+constexpr int kRowCompression = 88;
+
+// Planning the interleave failed; StatusToResult makes it MR_LOGIC_ERROR.
+constexpr ScannerStatus kPlanFailed = 8;
+
+constexpr int kLargestLiteralHeader = 128;
+constexpr int kRepeatBase = 257;
+
+struct OneViewReader {
+  int16_t compression = 0;
+  // The scanner counts bytes per line in 16 bits without a sign: a full-bed
+  // 1200 dpi 30-bit line is 61200 bytes.
+  uint16_t bytesPerLine = 0;
+  StagingBuffer buffer;
+  LineProgress line;
+};
+
+struct TwoViewReader {
+  int16_t compression[2] = {0, 0};
+  uint16_t bytesPerLine[2] = {0, 0};
+  StagingBuffer buffer;
+  LineProgress line;
+  InterleavePlan plan;
+};
+
+OneViewReader& OneView() {
+  static OneViewReader reader;
+  return reader;
+}
+
+TwoViewReader& TwoViews() {
+  static TwoViewReader reader;
+  return reader;
+}
+
+bool ScannerUnreachable(ScannerStatus status) {
+  return status == SCN_IO_ERROR || status == SCN_BAD_RESPONSE || status == SCN_NULL_RESPONSE;
+}
+
+// The error stack before a scan starts: device errors are no reason to stop.
+ScannerStatus CheckBeforeStart() {
+  const ScannerStatus status = CheckScannerError();
+  return ScannerUnreachable(status) ? status : SCN_OK;
+}
+
+// Uncompressed one-view data, straight into the destination.
+ScannerStatus ReadDirect(std::span<uint8_t> destination, size_t& delivered) {
+  while (delivered < destination.size()) {
+    const size_t ask = std::min(destination.size() - delivered, kChunkLimit);
+    const int got = ScannerRead(reinterpret_cast<char*>(destination.data() + delivered),
+                                static_cast<int>(ask));
+    if (got < 0) {
+      delivered = 0;
+      return SCN_IO_ERROR;
+    }
+    if (got == 0) {
+      break;  // the scanner has nothing more; the caller sees the shortfall
+    }
+    delivered += static_cast<size_t>(got);
+  }
+  return SCN_OK;
+}
+
+// Moves the unread bytes to the start and reads into the space after them.
+// The bytes read, or a negative failure.
+int Refill(StagingBuffer& buffer) {
+  const size_t unread = buffer.Unread();
+  std::memmove(buffer.bytes, buffer.bytes + buffer.readPosition, unread);
+  buffer.readPosition = 0;
+  const int got =
+      ScannerRead(reinterpret_cast<char*>(buffer.bytes + unread), static_cast<int>(buffer.free));
+  if (got > 0) {
+    buffer.free -= static_cast<size_t>(got);
+  }
+  return got;
+}
+
+// The staging loop: decodes lines while the buffer holds bytes, refills when a
+// line needs more. Every pass reads bytes, consumes bytes or ends the loop,
+// and every line decoded moves the destination on, so it always ends.
+template <typename DecodeNextLine>
+ScannerStatus StageLines(StagingBuffer& buffer, const LineProgress& line, bool restart,
+                         DecodeNextLine decodeNextLine) {
+  bool refill = restart || buffer.Unread() == 0;
+  if (refill) {
+    buffer.Empty();
+  }
+  for (;;) {
+    if (refill && Refill(buffer) < 0) {
+      return SCN_IO_ERROR;
+    }
+    if (buffer.Unread() == 0) {
+      return line.Started() ? SCN_END_OF_DATA : SCN_OK;
+    }
+    const ScannerStatus status = decodeNextLine();
+    if (status == SCN_OUTPUT_FULL) {
+      return SCN_OK;
+    }
+    if (status == SCN_BAD_DATA) {
+      return status;
+    }
+    refill = status == SCN_NEED_DATA;
+  }
+}
+
+}  // namespace
+
+ScannerStatus DecodeLine(int16_t compression, size_t bytesPerLine, StagingBuffer& buffer,
+                         LineProgress& line, std::span<uint8_t> destination, size_t& delivered) {
+  if (bytesPerLine == 0) {
+    return SCN_BAD_DATA;
+  }
+  if (!line.Started() && bytesPerLine > destination.size() - std::min(delivered, destination.size())) {
+    return SCN_OUTPUT_FULL;
+  }
+  uint8_t* out = destination.data() + delivered;
+  const uint8_t* in = buffer.bytes + buffer.readPosition;
+  const size_t available = buffer.Unread();
+  size_t used = 0;
+  if (compression == 0) {
+    used = std::min(bytesPerLine - line.produced, available);
+    std::memcpy(out + line.produced, in, used);
+    line.produced += used;
+  } else {
+    while (line.produced < bytesPerLine) {
+      if (line.literalLeft > 0) {
+        const size_t n = std::min(line.literalLeft, available - used);
+        std::memcpy(out + line.produced, in + used, n);
+        line.produced += n;
+        line.literalLeft -= n;
+        used += n;
+        if (line.literalLeft > 0) {
+          break;
+        }
+        continue;
+      }
+      if (used == available) {
+        break;
+      }
+      if (line.repeatCount > 0) {
+        const size_t n = std::min<size_t>(line.repeatCount, bytesPerLine - line.produced);
+        std::memset(out + line.produced, in[used++], n);
+        line.produced += n;
+        line.repeatCount = 0;
+        continue;
+      }
+      const int header = in[used++];
+      if (header <= kLargestLiteralHeader) {
+        line.literalLeft = static_cast<size_t>(header) + 1;
+        if (line.literalLeft > bytesPerLine - line.produced) {
+          return SCN_BAD_DATA;
+        }
+      } else {
+        line.repeatCount = kRepeatBase - header;
+      }
+    }
+  }
+  buffer.readPosition += used;
+  buffer.free += used;
+  if (line.produced < bytesPerLine) {
+    return SCN_NEED_DATA;
+  }
+  line = LineProgress{};
+  delivered += bytesPerLine;
+  return SCN_OK;
+}
+
+ScannerStatus ReadScanData(int startRow, std::span<uint8_t> destination, size_t& delivered) {
+  delivered = 0;
+  OneViewReader& reader = OneView();
+  if (startRow != kContinueScan) {
+    ScannerStatus status = CheckBeforeStart();
+    if (status != SCN_OK) {
+      return status;
+    }
+    int16_t compression = 0;
+    status = InquireNumber(kRowCompression, kPresentValue, compression);
+    if (status != SCN_OK && status != SCN_NULL_RESPONSE) {
+      return status;
+    }
+    int16_t bytesPerLine = 0;
+    status = InquireNumber(kRowBytesPerLine, kPresentValue, bytesPerLine);
+    if (status != SCN_OK) {
+      return status;
+    }
+    status = SendSet(startRow, 0);
+    if (status != SCN_OK) {
+      return status;
+    }
+    reader.compression = compression;
+    reader.bytesPerLine = static_cast<uint16_t>(bytesPerLine);
+    reader.line = LineProgress{};
+  }
+  if (reader.compression == 0) {
+    return ReadDirect(destination, delivered);
+  }
+  const ScannerStatus status =
+      StageLines(reader.buffer, reader.line, startRow != kContinueScan, [&] {
+        return DecodeLine(reader.compression, reader.bytesPerLine, reader.buffer, reader.line,
+                          destination, delivered);
+      });
+  if (status == SCN_IO_ERROR) {
+    delivered = 0;
+  }
+  return status;
+}
+
+uint32_t ByteSum(const uint8_t* bytes, size_t count) {
+  // Eight bytes at a time, added pairwise into four 16-bit lanes that are
+  // emptied before they can overflow (128 words add at most 65280 to a lane).
+  constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+  constexpr size_t kWordsPerBlock = 128;
+  uint64_t total = 0;
+  size_t at = 0;
+  while (count - at >= 8) {
+    const size_t words = std::min((count - at) / 8, kWordsPerBlock);
+    uint64_t lanes = 0;
+    for (size_t i = 0; i < words; ++i, at += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + at, 8);
+      lanes += (word & kEvenBytes) + ((word >> 8) & kEvenBytes);
+    }
+    total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+  }
+  for (; at < count; ++at) {
+    total += bytes[at];
+  }
+  return static_cast<uint32_t>(total);
+}
+
+MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, int startRow) {
+  if (bytesPerLine <= 0 || lines < 0 || (destination == nullptr && lines > 0)) {
+    return MR_LOGIC_ERROR;
+  }
+  const size_t lineBytes = static_cast<size_t>(bytesPerLine);
+  const size_t total = lineBytes * static_cast<size_t>(lines);
+  if (total <= kChunkLimit) {
+    size_t delivered = 0;
+    const ScannerStatus status = ReadScanData(startRow, {destination, total}, delivered);
+    if (status != SCN_OK) {
+      return StatusToResult(status);
+    }
+    return delivered == total ? MR_OKAY : MR_SCAN_FAILED;
+  }
+  // A line longer than a chunk travels alone, in several reads.
+  const size_t linesPerChunk = std::max<size_t>(kChunkLimit / lineBytes, 1);
+  uint32_t runningSum = 0;
+  size_t done = 0;
+  int start = startRow;
+  while (done < total) {
+    const size_t chunk = std::min(linesPerChunk * lineBytes, total - done);
+    size_t delivered = 0;
+    const ScannerStatus status = ReadScanData(start, {destination + done, chunk}, delivered);
+    runningSum += ByteSum(destination + done, delivered);
+    done += delivered;
+    start = kContinueScan;
+    if (status != SCN_OK) {
+      return StatusToResult(status);
+    }
+    if (delivered != chunk) {
+      return MR_SCAN_FAILED;
+    }
+  }
+  return ByteSum(destination, total) == runningSum ? MR_OKAY : MR_SCAN_DATA_CORRUPTED;
+}
+
+void StoreSamples16(uint8_t* samples, size_t count, int shift) {
+  for (size_t i = 0; i < count; ++i, samples += 2) {
+    const auto value = static_cast<uint16_t>(((samples[0] << 8) | samples[1]) << shift);
+    samples[0] = static_cast<uint8_t>(value & 0xFF);
+    samples[1] = static_cast<uint8_t>(value >> 8);
+  }
+}
+
+MRESULT ReadIntoBitmap(MBitmap& bitmap, int startRow) {
+  if (!bitmap.IsAllocated() || bitmap.GetData() == nullptr) {
+    return MR_LOGIC_ERROR;
+  }
+  const MRESULT result =
+      ReadChunked(bitmap.GetBytesPerLine(), bitmap.GetData(), bitmap.GetHeight(), startRow);
+  if (result == MR_OKAY && bitmap.GetDepthCode() == BITDEPTH_16) {
+    constexpr int kTenToSixteenBits = 6;
+    StoreSamples16(bitmap.GetData(),
+                   static_cast<size_t>(bitmap.GetPixelCount()) * bitmap.GetSamplesPerPixel(),
+                   kTenToSixteenBits);
+  }
+  return result;
+}
+
+InterleavePlan PlanInterleave(int yResolution0, int yResolution1) {
+  InterleavePlan plan;
+  if (yResolution0 <= yResolution1) {
+    const int q = yResolution1 / yResolution0;
+    const int r = (q / 2 + 1) % q;
+    plan.period[0] = 1;
+    plan.period[1] = q;
+    plan.counter[0] = 0;
+    plan.counter[1] = r;
+    plan.current = r != 0 ? 1 : 0;
+  } else {
+    const int q = yResolution0 / yResolution1;
+    plan.period[0] = q;
+    plan.period[1] = 1;
+    plan.counter[0] = q / 2;
+    plan.counter[1] = 0;
+    plan.current = 0;
+  }
+  return plan;
+}
+
+namespace {
+
+// Reads the plan from both views' settings and leaves the view type as found.
+ScannerStatus PlanTwoViews(TwoViewReader& reader) {
+  int16_t savedViewType = 0;
+  if (InquireNumber(kRowViewType, kPresentValue, savedViewType) != SCN_OK) {
+    return kPlanFailed;
+  }
+  SendSet(kRowViewType, 0);
+  int16_t views = 0;
+  if (InquireNumber(kRowNumberOfViews, kPresentValue, views) != SCN_OK || views != 2) {
+    return kPlanFailed;
+  }
+  int16_t yResolution[2] = {0, 0};
+  for (int view = 0; view < 2; ++view) {
+    if (view == 1) {
+      SendSet(kRowViewType, 1);
+    }
+    int16_t bytesPerLine = 0;
+    if (InquireNumber(kRowYResolution, kPresentValue, yResolution[view]) != SCN_OK ||
+        InquireNumber(kRowCompression, kPresentValue, reader.compression[view]) != SCN_OK ||
+        InquireNumber(kRowBytesPerLine, kPresentValue, bytesPerLine) != SCN_OK ||
+        yResolution[view] <= 0) {
+      return kPlanFailed;
+    }
+    reader.bytesPerLine[view] = static_cast<uint16_t>(bytesPerLine);
+  }
+  reader.plan = PlanInterleave(yResolution[0], yResolution[1]);
+  SendSet(kRowViewType, savedViewType);
+  reader.buffer.readPosition = 0;
+  return SCN_OK;
+}
+
+}  // namespace
+
+ScannerStatus ReadTwoViews(int startRow, std::span<uint8_t> destination0, size_t& delivered0,
+                           std::span<uint8_t> destination1, size_t& delivered1) {
+  TwoViewReader& reader = TwoViews();
+  delivered0 = 0;
+  delivered1 = 0;
+  if (startRow != kContinueScan) {
+    ScannerStatus status = PlanTwoViews(reader);
+    if (status != SCN_OK) {
+      return status;
+    }
+    status = CheckBeforeStart();
+    if (status != SCN_OK) {
+      return status;
+    }
+    status = SendSet(startRow, 0);
+    if (status != SCN_OK) {
+      return status;
+    }
+    reader.line = LineProgress{};
+  }
+  const std::span<uint8_t> destinations[2] = {destination0, destination1};
+  size_t* delivered[2] = {&delivered0, &delivered1};
+  const ScannerStatus status =
+      StageLines(reader.buffer, reader.line, startRow != kContinueScan, [&] {
+        InterleavePlan& plan = reader.plan;
+        const int view = plan.current;
+        const ScannerStatus decoded =
+            DecodeLine(reader.compression[view], reader.bytesPerLine[view], reader.buffer,
+                       reader.line, destinations[view], *delivered[view]);
+        if (decoded == SCN_OK && ++plan.counter[view] >= plan.period[view]) {
+          plan.counter[view] = 0;
+          plan.current = 1 - view;
+        }
+        return decoded;
+      });
+  if (status == SCN_IO_ERROR) {
+    delivered0 = 0;
+    delivered1 = 0;
+  }
+  return status;
+}

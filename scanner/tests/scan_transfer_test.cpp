@@ -1,0 +1,435 @@
+#include "scanner/scan_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "scanner/access_library.h"
+#include "testsupport/run_length.h"
+#include "testsupport/scripted_scanner.h"
+#include "testsupport/simulated_scanner.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Scan-like bytes: flat stretches that the run-length form repeats, and noise
+// that it must copy literally.
+Bytes ScanBytes(size_t count, uint32_t seed = 1) {
+  Bytes bytes(count);
+  uint32_t state = seed;
+  for (size_t i = 0; i < count; ++i) {
+    state = state * 1664525u + 1013904223u;
+    bytes[i] = (i / 700) % 2 == 0 ? static_cast<uint8_t>(state >> 24) : static_cast<uint8_t>(i / 700);
+  }
+  return bytes;
+}
+
+StagingBuffer BufferHolding(const Bytes& bytes) {
+  StagingBuffer buffer;
+  std::memcpy(buffer.bytes, bytes.data(), bytes.size());
+  buffer.free = kStagingBufferSize - bytes.size();
+  return buffer;
+}
+
+struct Decoded {
+  ScannerStatus status;
+  Bytes line;
+  size_t consumed;
+};
+
+Decoded DecodeOne(int16_t compression, size_t bytesPerLine, const Bytes& encoded) {
+  StagingBuffer buffer = BufferHolding(encoded);
+  LineProgress progress;
+  Bytes line(bytesPerLine, 0xEE);
+  size_t delivered = 0;
+  const ScannerStatus status =
+      DecodeLine(compression, bytesPerLine, buffer, progress, line, delivered);
+  return {status, line, buffer.readPosition};
+}
+
+TEST(DecodeLineTest, RunLengthExamples) {
+  Decoded d = DecodeOne(1, 8, {0xFD, 0x00, 0x03, 0x11, 0x22, 0x33, 0x44});
+  EXPECT_EQ(d.status, SCN_OK);
+  EXPECT_EQ(d.line, (Bytes{0, 0, 0, 0, 0x11, 0x22, 0x33, 0x44}));
+  EXPECT_EQ(d.consumed, 7u);
+
+  // Seven copies asked for, three dropped at the end of the line.
+  d = DecodeOne(1, 4, {0xFA, 0x7F, 0x99});
+  EXPECT_EQ(d.status, SCN_OK);
+  EXPECT_EQ(d.line, (Bytes{0x7F, 0x7F, 0x7F, 0x7F}));
+  EXPECT_EQ(d.consumed, 2u);
+
+  Bytes literal = {0x80};
+  const Bytes data = ScanBytes(129);
+  literal.insert(literal.end(), data.begin(), data.end());
+  d = DecodeOne(1, 129, literal);
+  EXPECT_EQ(d.status, SCN_OK);
+  EXPECT_EQ(d.line, data);
+  EXPECT_EQ(d.consumed, 130u);
+}
+
+TEST(DecodeLineTest, LiteralRunPastItsLineIsBadData) {
+  // Six literal bytes announced for a line of four.
+  EXPECT_EQ(DecodeOne(1, 4, {0x05, 1, 2, 3, 4, 5, 6}).status, SCN_BAD_DATA);
+  // The same after part of the line is done.
+  EXPECT_EQ(DecodeOne(1, 4, {0xFE, 9, 0x02, 1, 2, 3}).status, SCN_BAD_DATA);
+  EXPECT_EQ(DecodeOne(0, 0, {1, 2}).status, SCN_BAD_DATA);
+}
+
+TEST(DecodeLineTest, LineFinishesAcrossRefills) {
+  // Split inside a literal run, between a repeat header and its byte, and
+  // between runs: the line comes out the same every way.
+  const Bytes encoded = {0x02, 1, 2, 3, 0xFD, 7, 0x00, 9};
+  const Bytes expected = {1, 2, 3, 7, 7, 7, 7, 9};
+  for (size_t split = 1; split < encoded.size(); ++split) {
+    StagingBuffer buffer = BufferHolding(Bytes(encoded.begin(), encoded.begin() + split));
+    LineProgress progress;
+    Bytes line(8, 0);
+    size_t delivered = 0;
+    ASSERT_EQ(DecodeLine(1, 8, buffer, progress, line, delivered), SCN_NEED_DATA) << split;
+    EXPECT_EQ(delivered, 0u);
+    EXPECT_EQ(buffer.Unread(), 0u);
+    buffer = BufferHolding(Bytes(encoded.begin() + split, encoded.end()));
+    ASSERT_EQ(DecodeLine(1, 8, buffer, progress, line, delivered), SCN_OK) << split;
+    EXPECT_EQ(line, expected) << split;
+    EXPECT_EQ(delivered, 8u);
+    EXPECT_FALSE(progress.Started());
+  }
+}
+
+TEST(DecodeLineTest, FullDestinationTakesNothing) {
+  StagingBuffer buffer = BufferHolding({1, 2, 3, 4});
+  LineProgress progress;
+  Bytes destination(6);
+  size_t delivered = 4;
+  EXPECT_EQ(DecodeLine(0, 4, buffer, progress, destination, delivered), SCN_OUTPUT_FULL);
+  EXPECT_EQ(buffer.Unread(), 4u);
+  EXPECT_EQ(delivered, 4u);
+}
+
+// One view on a simulated scanner whose scan sends `sent`.
+class OneViewTransfer : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(BindScannerLibrary(), SCN_OK); }
+  void Scan(int compression, long bytesPerLine, const Bytes& sent) {
+    m_scanner.values[10308] = compression;
+    m_scanner.values[1025] = bytesPerLine;
+    m_scanner.scanData = sent;
+  }
+  SimulatedScanner m_scanner;
+};
+
+struct ChunkCase {
+  int32_t bytesPerLine;
+  int32_t lines;
+};
+
+class ChunkingTest : public OneViewTransfer, public testing::WithParamInterface<ChunkCase> {};
+
+TEST_P(ChunkingTest, WholeLinesUpTo60000BytesARead) {
+  const ChunkCase& c = GetParam();
+  const Bytes image = ScanBytes(static_cast<size_t>(c.bytesPerLine) * c.lines);
+  Scan(0, c.bytesPerLine, image);
+  Bytes destination(image.size());
+  EXPECT_EQ(ReadChunked(c.bytesPerLine, destination.data(), c.lines, kStartScanRow), MR_OKAY);
+  EXPECT_TRUE(destination == image);
+  EXPECT_EQ(m_scanner.scansStarted, 1);
+  EXPECT_LE(m_scanner.largestReadAsked, kChunkLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ChunkingTest,
+    testing::Values(ChunkCase{300, 200}, ChunkCase{300, 201}, ChunkCase{7650, 20},
+                    // Bytes per line past 16 bits signed, and lines past a chunk.
+                    ChunkCase{61200, 3}, ChunkCase{150000, 2}, ChunkCase{1, 0}));
+
+TEST(ChunkReadsTest, ReadsAskForWholeLineChunks) {
+  // The reads asked for, on a scripted scanner that answers each in full.
+  struct Case {
+    int32_t bytesPerLine;
+    int32_t lines;
+    std::vector<int> reads;
+  };
+  const Case cases[] = {
+      {300, 200, {60000}},
+      {300, 201, {60000, 300}},
+      {7650, 20, {53550, 53550, 45900}},
+      {61200, 2, {60000, 1200, 60000, 1200}},
+  };
+  for (const Case& c : cases) {
+    ScriptedScanner scanner;
+    ASSERT_EQ(BindScannerLibrary(), SCN_OK);
+    scanner.Answer(Esc("*s257d0V"));
+    scanner.Answer(Esc("*s10308p0V"));
+    scanner.Answer(Esc("*s1025d" + std::to_string(c.bytesPerLine) + "V"));
+    for (int read : c.reads) {
+      scanner.Answer(std::string(static_cast<size_t>(read), 'x'));
+    }
+    Bytes destination(static_cast<size_t>(c.bytesPerLine) * c.lines);
+    EXPECT_EQ(ReadChunked(c.bytesPerLine, destination.data(), c.lines, kStartScanRow), MR_OKAY)
+        << c.bytesPerLine;
+    const std::vector<int> asked(scanner.readCapacities.begin() + 3, scanner.readCapacities.end());
+    EXPECT_EQ(asked, c.reads) << c.bytesPerLine << " x " << c.lines;
+    EXPECT_EQ(scanner.Writes().back(), Esc("*f0S"));
+  }
+}
+
+TEST_F(OneViewTransfer, SmallReadsStillFillEveryLine) {
+  const Bytes image = ScanBytes(7650 * 9);
+  Scan(0, 7650, image);
+  m_scanner.largestRead = 1000;
+  Bytes destination(image.size());
+  EXPECT_EQ(ReadChunked(7650, destination.data(), 9, kStartScanRow), MR_OKAY);
+  EXPECT_TRUE(destination == image);
+}
+
+TEST_F(OneViewTransfer, MissingBytesFailTheScan) {
+  struct Case {
+    int32_t bytesPerLine;
+    int32_t lines;
+    size_t missing;
+  };
+  // A chunk one byte short; the last chunk short; a transfer in one read
+  // short; a scanner that sends nothing at all.
+  for (const Case c : {Case{300, 201, 301}, Case{300, 201, 1}, Case{300, 10, 1}, Case{300, 10, 3000}}) {
+    const size_t size = static_cast<size_t>(c.bytesPerLine) * c.lines;
+    Scan(0, c.bytesPerLine, ScanBytes(size - c.missing));
+    Bytes destination(size);
+    EXPECT_EQ(ReadChunked(c.bytesPerLine, destination.data(), c.lines, kStartScanRow),
+              MR_SCAN_FAILED)
+        << c.lines << " lines, " << c.missing << " missing";
+  }
+}
+
+TEST_F(OneViewTransfer, FailedReadIsNoScanner) {
+  Scan(0, 300, ScanBytes(300));
+  m_scanner.scanReadsFail = true;
+  Bytes destination(300 * 300);
+  EXPECT_EQ(ReadChunked(300, destination.data(), 300, kStartScanRow), MR_NO_SCANNER);
+  size_t delivered = 99;
+  EXPECT_EQ(ReadScanData(kStartScanRow, destination, delivered), SCN_IO_ERROR);
+  EXPECT_EQ(delivered, 0u);
+}
+
+TEST_F(OneViewTransfer, NegativeSizesAreRefused) {
+  Bytes destination(16);
+  EXPECT_EQ(ReadChunked(-4336, destination.data(), 2, kStartScanRow), MR_LOGIC_ERROR);
+  EXPECT_EQ(ReadChunked(4, destination.data(), -1, kStartScanRow), MR_LOGIC_ERROR);
+  EXPECT_EQ(m_scanner.scansStarted, 0);
+}
+
+struct RunLengthCase {
+  long bytesPerLine;
+  int32_t lines;
+};
+
+class RunLengthTransfer : public OneViewTransfer,
+                          public testing::WithParamInterface<RunLengthCase> {};
+
+TEST_P(RunLengthTransfer, ArrivesWholeThroughTheStagingBuffer) {
+  const RunLengthCase& c = GetParam();
+  const size_t lineBytes = static_cast<size_t>(c.bytesPerLine);
+  const Bytes image = ScanBytes(lineBytes * c.lines, 7);
+  Scan(1, c.bytesPerLine, EncodeRunLength(image, lineBytes));
+  Bytes destination(image.size());
+  EXPECT_EQ(ReadChunked(static_cast<int32_t>(lineBytes), destination.data(), c.lines,
+                        kStartScanRow),
+            MR_OKAY);
+  EXPECT_TRUE(destination == image);
+  EXPECT_LE(m_scanner.largestReadAsked, kStagingBufferSize);
+}
+
+// Lines shorter than the buffer, lines longer than it (600 dpi colour), and
+// lines past 16 bits signed and past a chunk.
+INSTANTIATE_TEST_SUITE_P(Sizes, RunLengthTransfer,
+                         testing::Values(RunLengthCase{300, 201}, RunLengthCase{7650, 20},
+                                         RunLengthCase{15300, 9}, RunLengthCase{61200, 2}));
+
+TEST_F(OneViewTransfer, BrokenRunLengthDataGiveClearCodes) {
+  Bytes destination(8 * 3);
+  // A literal run that runs past its line.
+  Scan(1, 8, {0x09, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  EXPECT_EQ(ReadChunked(8, destination.data(), 3, kStartScanRow), MR_SCAN_DATA_CORRUPTED);
+  // The stream ends inside the second line.
+  Scan(1, 8, {0xF9, 1, 0xFD, 2});
+  EXPECT_EQ(ReadChunked(8, destination.data(), 3, kStartScanRow), MR_SCANNER_FAILED);
+  // The stream ends after a whole line: lines are missing.
+  Scan(1, 8, {0xF9, 1});
+  EXPECT_EQ(ReadChunked(8, destination.data(), 3, kStartScanRow), MR_SCAN_FAILED);
+  // Silence.
+  Scan(1, 8, {});
+  EXPECT_EQ(ReadChunked(8, destination.data(), 3, kStartScanRow), MR_SCAN_FAILED);
+  // A scanner that claims lines of no bytes.
+  Scan(1, 0, {0xF9, 1});
+  EXPECT_EQ(ReadChunked(8, destination.data(), 3, kStartScanRow), MR_SCAN_DATA_CORRUPTED);
+}
+
+TEST_F(OneViewTransfer, LeftoverBytesCarryIntoTheNextCall) {
+  const Bytes image = ScanBytes(300 * 4, 3);
+  Scan(1, 300, EncodeRunLength(image, 300));
+  Bytes destination(image.size());
+  size_t delivered = 0;
+  ASSERT_EQ(ReadScanData(kStartScanRow, {destination.data(), 600}, delivered), SCN_OK);
+  EXPECT_EQ(delivered, 600u);
+  ASSERT_EQ(ReadScanData(kContinueScan, {destination.data() + 600, 600}, delivered), SCN_OK);
+  EXPECT_EQ(delivered, 600u);
+  EXPECT_TRUE(destination == image);
+  EXPECT_EQ(m_scanner.scansStarted, 1);
+}
+
+TEST_F(OneViewTransfer, NullCompressionAnswerMeansUncompressed) {
+  const Bytes image = ScanBytes(40);
+  Scan(0, 10, image);
+  m_scanner.values.erase(10308);  // answered "N"
+  Bytes destination(40);
+  EXPECT_EQ(ReadChunked(10, destination.data(), 4, kStartScanRow), MR_OKAY);
+  EXPECT_TRUE(destination == image);
+}
+
+TEST_F(OneViewTransfer, TenBitSamplesBecomeLittleEndianWordsTimes64) {
+  // Grey 16-bit, 3 x 2: the scanner sends 10-bit values most significant byte first.
+  const std::vector<uint16_t> values = {0, 1, 511, 512, 1023, 700};
+  Bytes sent;
+  for (uint16_t v : values) {
+    sent.push_back(static_cast<uint8_t>(v >> 8));
+    sent.push_back(static_cast<uint8_t>(v & 0xFF));
+  }
+  Scan(0, 6, sent);
+  MBitmap bitmap;
+  bitmap.SetPixelType(BITMAPTYPE_GRAY);
+  bitmap.SetBitsPerSample(16);
+  bitmap.SetWidth(3);
+  bitmap.SetHeight(2);
+  ASSERT_EQ(bitmap.AllocateData(), MR_OKAY);
+  ASSERT_EQ(ReadIntoBitmap(bitmap, kStartScanRow), MR_OKAY);
+  for (int i = 0; i < 6; ++i) {
+    bitmap.SetPosition(i % 3, i / 3);
+    EXPECT_EQ(bitmap.GetSample(0), values[i] * 64) << i;
+  }
+}
+
+TEST(ByteSumTest, WrapsAt32BitsAndCountsEveryByte) {
+  for (size_t size : {0u, 1u, 7u, 8u, 1023u, 1024u, 1025u, 100001u}) {
+    const Bytes bytes = ScanBytes(size, static_cast<uint32_t>(size));
+    uint32_t expected = 0;
+    for (uint8_t b : bytes) expected += b;
+    EXPECT_EQ(ByteSum(bytes.data(), bytes.size()), expected) << size;
+  }
+  const Bytes full(20000000, 0xFF);  // 5.1e9: past 32 bits
+  EXPECT_EQ(ByteSum(full.data(), full.size()), static_cast<uint32_t>(uint64_t{20000000} * 255));
+}
+
+// Two views on a simulated two-view scanner. Every line is one byte whose
+// value is its place in the stream, so each view shows which lines it got.
+class TwoViewTransfer : public testing::Test {
+ protected:
+  void SetUp() override {
+    m_scanner.SetModel(10);
+    ASSERT_EQ(BindScannerLibrary(), SCN_OK);
+  }
+  void Views(int yResolution0, int yResolution1, int compression = 0, long bytesPerLine = 1) {
+    m_scanner.values[10324] = yResolution0;
+    m_scanner.secondView[10324] = yResolution1;
+    m_scanner.values[10308] = m_scanner.secondView[10308] = compression;
+    m_scanner.values[1025] = m_scanner.secondView[1025] = bytesPerLine;
+  }
+  SimulatedScanner m_scanner;
+};
+
+struct InterleaveCase {
+  int yResolution0;
+  int yResolution1;
+  Bytes view0;  // the places in the stream of each view's lines
+  Bytes view1;
+};
+
+class InterleaveTest : public TwoViewTransfer, public testing::WithParamInterface<InterleaveCase> {};
+
+TEST_P(InterleaveTest, LinesGoToTheirViewsInPlanOrder) {
+  const InterleaveCase& c = GetParam();
+  Views(c.yResolution0, c.yResolution1);
+  Bytes stream(c.view0.size() + c.view1.size());
+  for (size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<uint8_t>(i);
+  m_scanner.scanData = stream;
+  Bytes view0(c.view0.size());
+  Bytes view1(c.view1.size());
+  size_t delivered0 = 0;
+  size_t delivered1 = 0;
+  ASSERT_EQ(ReadTwoViews(kStartScanRow, view0, delivered0, view1, delivered1), SCN_OK);
+  EXPECT_EQ(view0, c.view0);
+  EXPECT_EQ(view1, c.view1);
+  EXPECT_EQ(delivered0, c.view0.size());
+  EXPECT_EQ(delivered1, c.view1.size());
+  EXPECT_EQ(m_scanner.Value(10462), 0);  // the view type as it was
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resolutions, InterleaveTest,
+    testing::Values(
+        // 0, 1, 0, 1, ...
+        InterleaveCase{300, 300, {0, 2, 4}, {1, 3, 5}},
+        // 0, 1, 1, 0, 1, 1, ...
+        InterleaveCase{150, 300, {0, 3}, {1, 2, 4, 5}},
+        // 1, 0, 1, 1, 1, 0, ...
+        InterleaveCase{100, 300, {1, 5}, {0, 2, 3, 4, 6, 7}},
+        // 0, 1, 0, 0, 1, ...
+        InterleaveCase{600, 300, {0, 2, 3, 5}, {1, 4}}));
+
+TEST(PlanInterleaveTest, PeriodsAndStarts) {
+  const InterleavePlan third = PlanInterleave(100, 300);
+  EXPECT_EQ(third.period[1], 3);
+  EXPECT_EQ(third.counter[1], 2);
+  EXPECT_EQ(third.current, 1);
+  const InterleavePlan half = PlanInterleave(600, 300);
+  EXPECT_EQ(half.period[0], 2);
+  EXPECT_EQ(half.counter[0], 1);
+  EXPECT_EQ(half.current, 0);
+}
+
+TEST_F(TwoViewTransfer, RunLengthViewsOfDifferentLineLengths) {
+  Views(300, 300, 1, 5000);
+  m_scanner.secondView[1025] = 9000;  // longer than the staging buffer
+  const Bytes image0 = ScanBytes(5000 * 3, 1);
+  const Bytes image1 = ScanBytes(9000 * 3, 2);
+  Bytes stream;
+  for (int line = 0; line < 3; ++line) {
+    AppendRunLengthLine(std::span(image0).subspan(line * 5000, 5000), stream);
+    AppendRunLengthLine(std::span(image1).subspan(line * 9000, 9000), stream);
+  }
+  m_scanner.scanData = stream;
+  Bytes view0(image0.size());
+  Bytes view1(image1.size());
+  size_t delivered0 = 0;
+  size_t delivered1 = 0;
+  ASSERT_EQ(ReadTwoViews(kStartScanRow, view0, delivered0, view1, delivered1), SCN_OK);
+  EXPECT_TRUE(view0 == image0);
+  EXPECT_TRUE(view1 == image1);
+  EXPECT_LE(m_scanner.largestReadAsked, kStagingBufferSize);
+}
+
+TEST_F(TwoViewTransfer, PlanFailuresAreStatus8) {
+  Bytes view0(4);
+  Bytes view1(4);
+  size_t delivered0 = 0;
+  size_t delivered1 = 0;
+  Views(0, 300);  // no resolution
+  EXPECT_EQ(ReadTwoViews(kStartScanRow, view0, delivered0, view1, delivered1), 8);
+  Views(300, -300);
+  EXPECT_EQ(ReadTwoViews(kStartScanRow, view0, delivered0, view1, delivered1), 8);
+  Views(300, 300);
+  m_scanner.secondView.erase(10308);
+  m_scanner.values.erase(10308);  // compression answered "N"
+  EXPECT_EQ(ReadTwoViews(kStartScanRow, view0, delivered0, view1, delivered1), 8);
+  Views(300, 300);
+  m_scanner.values[10466] = 1;
+  EXPECT_EQ(ReadTwoViews(kStartScanRow, view0, delivered0, view1, delivered1), 8);
+  EXPECT_EQ(StatusToResult(8), MR_LOGIC_ERROR);
+  EXPECT_EQ(m_scanner.scansStarted, 0);
+}
+
+}  // namespace
