@@ -4,6 +4,7 @@
 
 #include "devices/zqscan/device_tables.h"
 #include "devices/zqscan/model_identity.h"
+#include "devices/zqscan/target_scan.h"
 
 namespace zqscan {
 namespace {
@@ -30,7 +31,9 @@ std::string ReplyHead(int number, char kind) {
 }  // namespace
 
 Device::Device(DeviceProfile profile)
-    : m_profile(std::move(profile)), m_settings(m_profile.model, m_profile.settings) {
+    : m_profile(std::move(profile)),
+      m_settings(m_profile.model, m_profile.settings),
+      m_renderer(MakeTargetRenderer(m_profile.optics)) {
   for (int error : m_profile.errors) m_errors.Push(error);
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/target/target_renderer.h"
+
 namespace zqscan {
 
 // What CheckOutScanner answers.
@@ -24,14 +26,19 @@ struct DeviceProfile {
   std::optional<int> fault;  // pushed again by every command that works the mechanism
   std::map<int, std::optional<std::string>> blocks;  // block parameter answers; no value: null
   std::map<int, int> settings;  // initial present values by inquiry number
+  target::Optics optics;        // how scans show the target
 };
+
+// The optics of a good scanner with the target in its place.
+target::Optics GoodOptics();
 
 struct ProfileResult {
   std::optional<DeviceProfile> profile;
   std::string error;  // why there is no profile
 };
 
-// The built-in profiles: good, two-view, absent, busy, io-error, lid-open.
+// The built-in profiles: good, two-view, shifted, blurred, misconverged,
+// no-target, absent, busy, io-error, lid-open.
 std::optional<DeviceProfile> FindPreset(const std::string& name);
 
 // Reads a profile file: "key = value" lines, "#" starts a comment.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -19,6 +20,23 @@ TEST(PresetTest, EachNamesItsDevice) {
   EXPECT_EQ(lid.errors, std::vector<int>{1027});
   EXPECT_EQ(lid.fault, 1027);
   EXPECT_FALSE(FindPreset("Good"));
+}
+
+TEST(PresetTest, ScanPresetsSpoilTheGoodOpticsEachInItsOwnWay) {
+  target::Optics good = FindPreset("good")->optics;
+  EXPECT_TRUE(good.targetOnBed);
+  EXPECT_EQ(target::CheckOptics(good), "");
+  target::Optics shifted = FindPreset("shifted")->optics;
+  EXPECT_LT(shifted.offsetX, -0.1);
+  EXPECT_GT(shifted.offsetY, 0.1);
+  EXPECT_EQ(shifted.blur, good.blur);
+  target::Optics blurred = FindPreset("blurred")->optics;
+  EXPECT_GT(blurred.blur[1], 2 * good.blur[1]);
+  target::Optics misconverged = FindPreset("misconverged")->optics;
+  EXPECT_GT(misconverged.blur[0], 2 * good.blur[0]);
+  EXPECT_EQ(misconverged.blur[1], good.blur[1]);
+  EXPECT_FALSE(FindPreset("no-target")->optics.targetOnBed);
+  EXPECT_EQ(FindPreset("lid-open")->optics.blur, good.blur);
 }
 
 // A profile file in a folder of its own, removed afterwards.
@@ -67,6 +85,34 @@ TEST_F(ProfileFileTest, ReadsEveryKey) {
   EXPECT_EQ(p.settings.at(10317), -20);
 }
 
+TEST_F(ProfileFileTest, ReadsTheScanOptics) {
+  ProfileResult result = LoadProfile(Write("base = misconverged\n"
+                                           "blur = 0.002\n"
+                                           "gain = 0.9, 1 1.1\n"
+                                           "noise = 0.01\n"
+                                           "seed = 12345678901\n"
+                                           "offset = -0.05 0.02\n"
+                                           "rotation = -0.3\n"
+                                           "dirt = 4.25 0.01 0.3\n"
+                                           "dirt = 6 0.02 1\n"
+                                           "target = off\n")
+                                         .c_str(),
+                                     nullptr);
+  ASSERT_TRUE(result.profile) << result.error;
+  const target::Optics& o = result.profile->optics;
+  EXPECT_EQ(o.blur, (std::array<double, 3>{0.002, 0.002, 0.002}));
+  EXPECT_EQ(o.gain, (std::array<double, 3>{0.9, 1, 1.1}));
+  EXPECT_EQ(o.noise, 0.01);
+  EXPECT_EQ(o.seed, 12345678901u);
+  EXPECT_EQ(o.offsetX, -0.05);
+  EXPECT_EQ(o.offsetY, 0.02);
+  EXPECT_EQ(o.rotation, -0.3);
+  ASSERT_EQ(o.dirt.size(), 2u);
+  EXPECT_EQ(o.dirt[0].x, 4.25);
+  EXPECT_EQ(o.dirt[1].depth, 1);
+  EXPECT_FALSE(o.targetOnBed);
+}
+
 TEST_F(ProfileFileTest, StartsFromThePresetBase) {
   ProfileResult result = LoadProfile(Write("base = lid-open\nfault = none\n").c_str(), nullptr);
   ASSERT_TRUE(result.profile);
@@ -100,7 +146,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"block.10323 = x", "unknown key \"block.10323\""},
                       BadLine{"setting.3 = 1", "unknown key \"setting.3\""},
                       BadLine{"setting.10323 = 40000", "setting value must be a 16-bit number"},
-                      BadLine{"colour = red", "unknown key \"colour\""}));
+                      BadLine{"colour = red", "unknown key \"colour\""},
+                      BadLine{"blur = 0.001 0.002", "blur must be one number or three (red, green, blue)"},
+                      BadLine{"blur = 1", "blur must be 0 to 0.05 inch"},
+                      BadLine{"gain = nan", "gain must be 0 to 16"},
+                      BadLine{"noise = lots", "noise must be a number"},
+                      BadLine{"rotation = 20", "rotation must be -5 to 5 degrees"},
+                      BadLine{"offset = 0.1", "offset must be two numbers (x, y inches)"},
+                      BadLine{"dirt = 4 0.01", "dirt must be three numbers (x inches, width inches, depth)"},
+                      BadLine{"dirt = 4 0.01 2", "dirt needs a place, a width of 0 to 1 inch and a depth of 0 to 1"},
+                      BadLine{"seed = -1", "seed must be a whole number"},
+                      BadLine{"target = maybe", "target must be on or off"}));
 
 TEST(LoadProfileTest, DefaultsToGoodAndTakesTheModelOverride) {
   EXPECT_EQ(LoadProfile(nullptr, nullptr).profile->name, "good");

@@ -1,5 +1,7 @@
 #include "devices/zqscan/device.h"
 
+#include "devices/zqscan/tests/device_wire.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,29 +22,6 @@ DeviceProfile Model(int model) {
   DeviceProfile profile;
   profile.model = model;
   return profile;
-}
-
-std::string Esc(const std::string& text) { return "\x1b" + text; }
-
-// Writes ESC and the text, as the host sends a command.
-void Send(Device& device, std::string_view text) {
-  std::string bytes = Esc(std::string(text));
-  device.Write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
-}
-
-// Everything the device has to say now.
-std::string Drain(Device& device) {
-  std::string out;
-  char buffer[4096];
-  int n;
-  while ((n = device.Read(reinterpret_cast<uint8_t*>(buffer), sizeof buffer)) > 0) out.append(buffer, n);
-  return out;
-}
-
-// Sends an inquiry (ESC *s and the text) and returns the reply.
-std::string Ask(Device& device, std::string_view inquiry) {
-  Send(device, "*s" + std::string(inquiry));
-  return Drain(device);
 }
 
 // A device that is checked out and has said nothing yet.

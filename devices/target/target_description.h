@@ -1,0 +1,12 @@
+#pragma once
+
+#include <ostream>
+
+namespace target {
+
+// Writes the target description the test handler reads: for every element
+// of the layout a "[name]" line and an "area=x y width height" line, in
+// inches on the bed.
+void WriteTargetDescription(std::ostream& out);
+
+}  // namespace target
