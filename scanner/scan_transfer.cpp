@@ -115,7 +115,8 @@ ScannerStatus StageLines(StagingBuffer& buffer, const LineProgress& line, bool r
     if (status == SCN_BAD_DATA) {
       return status;
     }
-    refill = status == SCN_NEED_DATA;
+    // A line that ended with the buffered bytes is no end of the data.
+    refill = status == SCN_NEED_DATA || buffer.Unread() == 0;
   }
 }
 

@@ -77,6 +77,8 @@ MRESULT TestHandler::ReadConfig(const char* path, ErrorInfo& errors) {
   char line[kLineSize];
   while (result == MR_OKAY && file.ReadLine(line, sizeof line)) result = ProcessLine(line, errors);
   file.Close();
+  // The key alone does not say where it was written.
+  if (result == MR_PARAM_UNRECOGNIZED) SetErrorFile(errors, path);
   if (result != MR_OKAY) return result;
 
   m_logger.reset();

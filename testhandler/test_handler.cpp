@@ -64,13 +64,14 @@ std::vector<std::string> TestHandler::RunList(std::string_view which) const {
 
 MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors) {
   std::vector<std::string> names = RunList(which ? which : "");
-  std::string textFileName = RunFileName(sink.Identification(), std::time(nullptr));
+  std::time_t start = std::time(nullptr);
+  std::string textFileName = RunFileName(sink.Identification(), start);
 
   // Without a logger there is no configuration to run.
   MRESULT result = m_logger ? m_logger->Status() : MR_LOGIC_ERROR;
   if (result == MR_OKAY) result = m_logger->OpenTextFile(kResultsSubdir, textFileName.c_str());
   if (result == MR_OKAY) {
-    sink.WriteHeader(m_logger.get(), std::time(nullptr));
+    sink.WriteHeader(m_logger.get(), start);
     int step = names.empty() ? 0 : static_cast<int>(1.0 / names.size() * 100.0);
     int progress = 0;
     int failures = 0;

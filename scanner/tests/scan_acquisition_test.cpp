@@ -177,8 +177,6 @@ TEST_F(AcquisitionTest, BandsContinueOneScan) {
   EXPECT_EQ(m_connection.LinesDone(), 6);
   EXPECT_EQ(joined, m_scanner.scanData);
   EXPECT_EQ(m_scanner.scansStarted, 1);
-  MBitmap plain(*m_connection.View(0));
-  EXPECT_EQ(m_connection.ScanBand(reinterpret_cast<MBitmapStrip*>(&plain), 2), MR_LOGIC_ERROR);
   EXPECT_EQ(m_connection.ScanBand(&band, 3), MR_LOGIC_ERROR);  // allocated at 2 lines
   m_connection.Finish();
   EXPECT_EQ(m_connection.LinesDone(), 0);

@@ -250,6 +250,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RunLengthTransfer,
                          testing::Values(RunLengthCase{300, 201}, RunLengthCase{7650, 20},
                                          RunLengthCase{15300, 9}, RunLengthCase{61200, 2}));
 
+TEST_F(OneViewTransfer, LinesEndingWithTheBufferedBytesAreNotTheEnd) {
+  // Each 8192-byte line is 64 repeat runs: 128 encoded bytes, so every 64th
+  // line ends exactly where a full buffer does.
+  Bytes image(8192 * 100);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(i / 128);
+  Scan(1, 8192, EncodeRunLength(image, 8192));
+  Bytes destination(image.size());
+  EXPECT_EQ(ReadChunked(8192, destination.data(), 100, kStartScanRow), MR_OKAY);
+  EXPECT_TRUE(destination == image);
+}
+
 TEST_F(OneViewTransfer, BrokenRunLengthDataGiveClearCodes) {
   Bytes destination(8 * 3);
   // A literal run that runs past its line.
@@ -410,6 +421,20 @@ TEST_F(TwoViewTransfer, RunLengthViewsOfDifferentLineLengths) {
   EXPECT_TRUE(view0 == image0);
   EXPECT_TRUE(view1 == image1);
   EXPECT_LE(m_scanner.largestReadAsked, kStagingBufferSize);
+}
+
+TEST_F(TwoViewTransfer, UncompressedLinesFillingTheBufferExactly) {
+  Views(300, 300, 0, 4096);
+  const Bytes stream = ScanBytes(4096 * 8, 5);
+  m_scanner.scanData = stream;
+  Bytes view0(4096 * 4);
+  Bytes view1(4096 * 4);
+  size_t delivered0 = 0;
+  size_t delivered1 = 0;
+  ASSERT_EQ(ReadTwoViews(kStartScanRow, view0, delivered0, view1, delivered1), SCN_OK);
+  EXPECT_EQ(delivered0, view0.size());
+  EXPECT_EQ(delivered1, view1.size());
+  EXPECT_TRUE(std::equal(view1.begin(), view1.begin() + 4096, stream.begin() + 4096));
 }
 
 TEST_F(TwoViewTransfer, PlanFailuresAreStatus8) {

@@ -47,6 +47,7 @@ TEST_P(ConfigLines, ReadAsWritten) {
   const LineCase& c = GetParam();
   EXPECT_EQ(ReadConfig(c.lines), c.expected);
   EXPECT_STREQ(m_errors.key, c.key);
+  EXPECT_STREQ(m_errors.file, c.expected == MR_OKAY ? "" : kConfigPath);
   EXPECT_EQ(m_handler.ItemNames(), c.items);
 }
 

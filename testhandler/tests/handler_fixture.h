@@ -14,9 +14,21 @@
 #include "testhandler/test_handler.h"
 #include "testsupport/simulated_scanner.h"
 
+// A simulated one-view colour scanner whose scans are 4 x 3 pixels at
+// 300 dpi, byte i of the scan data holding 10 i.
+struct OneViewScanner : SimulatedScanner {
+  OneViewScanner() {
+    SetModel(14);
+    values[10314] = 0;
+    values[10308] = 0;
+    SetScan(4, 3, 5, 24, 300);
+    scanData.resize(static_cast<size_t>(Value(1025)) * 3);
+    for (size_t i = 0; i < scanData.size(); ++i) scanData[i] = static_cast<uint8_t>(10 * i);
+  }
+};
+
 // A handler on drive C: with its configuration in C:\util, the fixture
-// plug-ins in C:\lib and the run's results below C:\results. The scanner is
-// simulated: a one-view colour scanner whose scans are 4 x 3 pixels at 300 dpi.
+// plug-ins in C:\lib and the run's results below C:\results.
 class HandlerFixture : public DriveFixture {
  protected:
   static constexpr const char* kConfigPath = "C:\\util\\testy.alf";
@@ -27,13 +39,6 @@ class HandlerFixture : public DriveFixture {
     std::filesystem::create_directories(CFolder() / "results");
     std::filesystem::create_directories(CFolder() / "lib");
     WriteLoggerSettings("NEVER");
-    m_scanner.SetModel(14);
-    m_scanner.values[10314] = 0;
-    m_scanner.values[10308] = 0;
-    m_scanner.SetScan(4, 3, 5, 24, 300);
-    m_scanner.scanData.resize(static_cast<size_t>(m_scanner.Value(1025)) * 3);
-    for (size_t i = 0; i < m_scanner.scanData.size(); ++i)
-      m_scanner.scanData[i] = static_cast<uint8_t>(10 * i);
   }
 
   // The logger's settings, text output on, images saved by `saveTiffs`.
@@ -126,7 +131,6 @@ class HandlerFixture : public DriveFixture {
 
   ActionItem& Item(size_t index) { return *m_handler.Items().at(index); }
 
-  SimulatedScanner m_scanner;
   TestHandler m_handler{"C"};
   ErrorInfo m_errors;
 };

@@ -35,6 +35,9 @@ class PluginLoaderTest : public HandlerFixture {
 
   MRESULT Call(size_t index) { return m_handler.CallPlugin(Item(index), m_errors, "Diag", "T1"); }
 
+  // The Scanner of each call talks to it.
+  OneViewScanner m_scanner;
+
   // Calls the item with the logger's text file open and returns the lines
   // written into it.
   std::string CallAndReport(size_t index, MRESULT expected = MR_OKAY) {
@@ -52,6 +55,13 @@ TEST_F(PluginLoaderTest, LibraryWithoutRunTestFailsWhenCalled) {
   EXPECT_EQ(Item(0).version, "0.1");
   EXPECT_EQ(Call(0), MR_DLL_BAD_INTERFACE);
   EXPECT_STREQ(m_errors.file, "");
+}
+
+TEST_F(PluginLoaderTest, VersionWithoutItsZeroIsCut) {
+  InstallPlugin("fills_buffers", "full.so");
+  WriteTestFile("full.cfg", "full.dll");
+  ASSERT_EQ(ReadConfig("test full.cfg\n"), MR_OKAY);
+  EXPECT_EQ(Item(0).version, std::string(79, 'v'));
 }
 
 TEST_F(PluginLoaderTest, ItemWithoutLibraryNamesIt) {

@@ -59,6 +59,7 @@ class RunTest : public HandlerFixture {
 
   MRESULT Run(const char* which = "All") { return m_handler.Run(which, m_sink, m_errors); }
 
+  OneViewScanner m_scanner;
   RecordingSink m_sink;
 };
 
@@ -158,6 +159,20 @@ TEST_F(RunTest, ImageFileFeedsTheTests) {
   EXPECT_NE(ResultsText().find("area 0: 5x1 type 0 bits 8: 210 211 212 213 214\r\n"),
             std::string::npos);
   EXPECT_EQ(m_handler.Areas().Count(), 1);
+}
+
+// A single test runs without image items: it finds the bitmaps of the run before.
+TEST_F(RunTest, NextRunStartsWithTheBitmapsOfTheLast) {
+  WriteImage("grey.tif", 40, 30);
+  WriteTestFile("pixels.cfg", "pixels.dll",
+                "numareas=1\n[TEST_AREA_1]\nelement=scanner_bed\narea=0 0 0.05 0.05\n");
+  ASSERT_EQ(ReadConfig("file grey.tif\ntest pixels.cfg\n"), MR_OKAY);
+  EXPECT_EQ(m_handler.Run("pixels", m_sink, m_errors), MR_BITMAP_REQUIRED_BEFORE_TEST);
+  EXPECT_EQ(Run(), MR_OKAY);
+  m_sink.events.clear();
+  EXPECT_EQ(m_handler.Run("pixels", m_sink, m_errors), MR_OKAY);
+  EXPECT_EQ(m_sink.events, (Names{"header", "pixels 1 RUNNING", "pixels 1 PASSED", "progress 100",
+                                  "progress 100", "final 0"}));
 }
 
 TEST_F(RunTest, UnreadableImageFileStopsTheRun) {
