@@ -385,10 +385,19 @@ ScannerStatus ReadTwoViews(int startRow, std::span<uint8_t> destination0, size_t
   const ScannerStatus status =
       StageLines(reader.buffer, reader.line, startRow != kContinueScan, [&] {
         InterleavePlan& plan = reader.plan;
-        const int view = plan.current;
-        const ScannerStatus decoded =
-            DecodeLine(reader.compression[view], reader.bytesPerLine[view], reader.buffer,
-                       reader.line, destinations[view], *delivered[view]);
+        const auto decodeFor = [&](int view) {
+          return DecodeLine(reader.compression[view], reader.bytesPerLine[view], reader.buffer,
+                            reader.line, destinations[view], *delivered[view]);
+        };
+        int view = plan.current;
+        ScannerStatus decoded = decodeFor(view);
+        // Resolutions need not be a whole ratio apart, nor the windows alike:
+        // once one view has all its lines, the lines left are the other's.
+        if (decoded == SCN_OUTPUT_FULL) {
+          view = 1 - view;
+          plan.current = view;
+          decoded = decodeFor(view);
+        }
         if (decoded == SCN_OK && ++plan.counter[view] >= plan.period[view]) {
           plan.counter[view] = 0;
           plan.current = 1 - view;

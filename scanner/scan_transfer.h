@@ -95,7 +95,9 @@ InterleavePlan PlanInterleave(int yResolution0, int yResolution1);
 
 // Two interleaved views, always through the staging buffer. With a start row
 // the plan is made from both views' settings first (status 8 when an inquiry
-// fails or a resolution is not above 0). Sample values are left as sent.
+// fails or a resolution is not above 0). Once a view is full the remaining
+// lines go to the other; the reading stops when both are. Sample values are
+// left as sent.
 ScannerStatus ReadTwoViews(int startRow, std::span<uint8_t> destination0, size_t& delivered0,
                            std::span<uint8_t> destination1, size_t& delivered1);
 

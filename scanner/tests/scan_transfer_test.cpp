@@ -389,7 +389,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 1, 0, 1, 1, 1, 0, ...
         InterleaveCase{100, 300, {1, 5}, {0, 2, 3, 4, 6, 7}},
         // 0, 1, 0, 0, 1, ...
-        InterleaveCase{600, 300, {0, 2, 3, 5}, {1, 4}}));
+        InterleaveCase{600, 300, {0, 2, 3, 5}, {1, 4}},
+        // Once a view has all its lines, the other sends the rest: views
+        // whose resolutions are no whole ratio apart, or whose windows differ.
+        InterleaveCase{200, 300, {0, 2}, {1, 3, 4, 5}},
+        InterleaveCase{300, 300, {0, 2, 4, 5}, {1, 3}},
+        InterleaveCase{150, 300, {0, 3, 4}, {1, 2}}));
 
 TEST(PlanInterleaveTest, PeriodsAndStarts) {
   const InterleavePlan third = PlanInterleave(100, 300);

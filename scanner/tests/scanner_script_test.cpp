@@ -17,10 +17,11 @@ namespace {
 
 using tiff_test::CommandResult;
 using tiff_test::FindTool;
+using tiff_test::HavePillow;
+using tiff_test::kPython;
 using tiff_test::Quote;
 using tiff_test::RunCommand;
 
-constexpr const char* kPython = "/usr/bin/python3";
 
 TEST(KeywordTest, MatchesInAnyCaseUpToANewline) {
   struct Case {
@@ -272,8 +273,7 @@ TEST_F(ScriptTest, DownloadCasesLeftOpen) {
 class ScanToFileTest : public ScriptTest {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kPython) ||
-        RunCommand(std::string(kPython) + " -c 'import PIL'", m_folder.Path()).exitCode != 0) {
+    if (!HavePillow(m_folder.Path())) {
       GTEST_SKIP() << "python3-pil for " << kPython << " not installed";
     }
   }

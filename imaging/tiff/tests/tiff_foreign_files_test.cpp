@@ -22,7 +22,6 @@ using namespace tiff_test;
 
 const std::filesystem::path kMakerScript =
     std::filesystem::path(__FILE__).parent_path() / "make_foreign_tiffs.py";
-constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kTools[] = {"tiffcp", "tiffset", "tiff2rgba", "raw2tiff", "tiffcrop", "ppm2tiff"};
 
 // The files of make_foreign_tiffs.py, made once for all tests.
@@ -31,8 +30,7 @@ struct ForeignFiles {
     for (const char* tool : kTools) {
       if (FindTool(tool).empty()) skipReason = std::string("libtiff-tools (") + tool + ") not installed";
     }
-    if (!std::filesystem::exists(kPython) ||
-        RunCommand(std::string(kPython) + " -c 'import PIL'", folder.Path()).exitCode != 0) {
+    if (!HavePillow(folder.Path())) {
       skipReason = std::string("python3-pil for ") + kPython + " not installed";
     }
     if (!skipReason.empty()) return;

@@ -22,7 +22,6 @@ using namespace tiff_test;
 
 const std::filesystem::path kPillowScript =
     std::filesystem::path(__FILE__).parent_path() / "pillow_decode.py";
-constexpr const char* kPython = "/usr/bin/python3";
 
 struct Written {
   std::string name;
@@ -142,8 +141,7 @@ class TiffInterop : public ::testing::TestWithParam<Kind> {
     if (m_tiffinfo.empty() || m_tiffdump.empty() || m_tiffcp.empty()) {
       GTEST_SKIP() << "libtiff-tools (tiffinfo, tiffdump, tiffcp) not installed";
     }
-    if (!std::filesystem::exists(kPython) ||
-        RunCommand(std::string(kPython) + " -c 'import PIL'", m_folder.Path()).exitCode != 0) {
+    if (!HavePillow(m_folder.Path())) {
       GTEST_SKIP() << "python3-pil for " << kPython << " not installed";
     }
   }

@@ -142,4 +142,14 @@ inline CommandResult RunCommand(const std::string& command, const std::filesyste
 
 inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
+// Debian's interpreter, where python3-pil installs; the python3 first on the
+// PATH may be another without it.
+inline constexpr const char* kPython = "/usr/bin/python3";
+
+// Whether kPython can import Pillow (the command's output goes to `folder`).
+inline bool HavePillow(const std::filesystem::path& folder) {
+  return std::filesystem::exists(kPython) &&
+         RunCommand(std::string(kPython) + " -c 'import PIL'", folder).exitCode == 0;
+}
+
 }  // namespace tiff_test

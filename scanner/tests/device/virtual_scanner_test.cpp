@@ -1,9 +1,6 @@
 // The program against the virtual scanner, reached only by loading the access
 // library by name. The check-out is process-wide, so each device profile runs
-// in its own process: CTest starts this program once per profile with
-// ZQSCAN_PROFILE / ZQSCAN_MODEL set and a filter for that profile's suite.
-// Run by hand, the suites whose profile is not the one in the environment
-// are skipped.
+// in its own process (see device_profile.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,24 +10,9 @@
 #include "scanner/scan_settings.h"
 #include "scanner/scanner.h"
 #include "scanner/scanner_commands.h"
+#include "scanner/tests/device/device_profile.h"
 
 namespace {
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-bool ProfileIs(const std::string& profile) {
-  const std::string present = Environment("ZQSCAN_PROFILE");
-  return present == profile || (profile == "good" && present.empty());
-}
-
-// Skips the test unless the process runs with this profile and no model override.
-#define REQUIRE_PROFILE(profile)                                                     \
-  if (!ProfileIs(profile) || !Environment("ZQSCAN_MODEL").empty()) {                 \
-    GTEST_SKIP() << "needs ZQSCAN_PROFILE=" << (profile) << " without ZQSCAN_MODEL"; \
-  }
 
 int Inquire(ScannerConnection& connection, int setting, char kind = 'R') {
   int value = -9999;
