@@ -1,7 +1,6 @@
 #include "common/param_file.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/ascii.h"
@@ -46,15 +45,6 @@ bool SplitKeyLine(char* line, char*& key, char*& value) {
   value = equals + 1;
   if (char* end = std::strchr(value, '=')) *end = '\0';
   return true;
-}
-
-// atol of a 32-bit long: leading blanks skipped, the longest number prefix
-// counts, out-of-range values stop at the limits, no number gives 0.
-int32_t ToLong(const char* text) {
-  long long value = std::strtoll(text, nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
 }
 
 float ToFloat(const char* text) { return static_cast<float>(platform::CAtof(text)); }
@@ -103,12 +93,12 @@ void ParamFile::GetString(const char* section, const char* key, char* text, size
 
 void ParamFile::GetLong(const char* section, const char* key, int32_t& value) {
   char text[kValueSize];
-  if (Lookup(section, key, text)) value = ToLong(text);
+  if (Lookup(section, key, text)) value = platform::CAtol(text);
 }
 
 void ParamFile::GetShort(const char* section, const char* key, int16_t& value) {
   char text[kValueSize];
-  if (Lookup(section, key, text)) value = static_cast<int16_t>(ToLong(text));
+  if (Lookup(section, key, text)) value = static_cast<int16_t>(platform::CAtol(text));
 }
 
 void ParamFile::GetFloat(const char* section, const char* key, float& value) {
@@ -141,7 +131,7 @@ void ParamFile::GetList(const char* section, const char* key, int count, T value
 }
 
 void ParamFile::GetLongList(const char* section, const char* key, int count, int32_t values[]) {
-  GetList(section, key, count, values, ToLong);
+  GetList(section, key, count, values, platform::CAtol);
 }
 
 void ParamFile::GetFloatList(const char* section, const char* key, int count, float values[]) {

@@ -10,4 +10,11 @@ double CAtof(const char* text) {
   return c ? ::strtod_l(text, nullptr, c) : ::strtod(text, nullptr);
 }
 
+int32_t CAtol(const char* text) {
+  long long value = ::strtoll(text, nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
 }  // namespace platform

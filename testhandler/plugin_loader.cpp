@@ -1,0 +1,118 @@
+// Binding test plug-ins and calling them.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "imaging/bitmap.h"
+#include "imaging/tiff/tiff_writer.h"
+#include "plugin_api/plugin_entries.h"
+#include "plugin_api/test_context.h"
+#include "scanner/scanner.h"
+#include "testhandler/test_handler.h"
+
+namespace {
+
+constexpr int kMaxAreas = TestContext::kMaxAreas;
+static_assert(kMaxAreas == TestAreaSource::kMaxAreas);
+
+// Copies a text into its context field; a text that does not fit is refused
+// and named rather than cut into another file's name.
+bool FillText(char (&field)[TestContext::kTextSize], const std::string& text, const char* name,
+              ErrorInfo& errors) {
+  if (text.size() >= sizeof field) {
+    SetErrorFile(errors, text.c_str());
+    SetErrorKey(errors, name);
+    return false;
+  }
+  std::memcpy(field, text.c_str(), text.size() + 1);
+  return true;
+}
+
+}  // namespace
+
+MRESULT TestHandler::LoadPlugin(ActionItem& item, ErrorInfo& errors) {
+  platform::FreeDynamicLibrary(item.library);
+  item.library = platform::LoadDynamicLibrary(m_libraryDir + item.libraryName);
+  if (!item.library) {
+    SetErrorFile(errors, item.libraryName.c_str());
+    return MR_FILE_NOT_FOUND;
+  }
+  auto getNameVersion = reinterpret_cast<GetTestNameVersionProc>(
+      platform::FindSymbol(item.library, kGetTestNameVersionEntry));
+  if (!getNameVersion) return MR_DLL_BAD_INTERFACE;
+  char name[kTestNameVersionSize] = {};
+  char version[kTestNameVersionSize] = {};
+  getNameVersion(name, version);
+  // A plug-in that filled the whole buffer still gives a terminated text.
+  version[kTestNameVersionSize - 1] = '\0';
+  item.version = version;
+  return MR_OKAY;
+}
+
+MRESULT TestHandler::CallPlugin(ActionItem& item, ErrorInfo& errors, const char* resultsSubdir,
+                                const char* textFileName) {
+  ScannerHandle scanner;
+  CreateScanner(scanner);
+  MBitmap* areas[kMaxAreas] = {};
+  TestContext context{};
+
+  MRESULT result = MR_OKAY;
+  RunTestProc runTest = nullptr;
+  if (!item.library) {
+    SetErrorFile(errors, item.libraryName.c_str());
+    result = MR_FILE_NOT_FOUND;
+  } else if (!(runTest = reinterpret_cast<RunTestProc>(
+                   platform::FindSymbol(item.library, kRunTestEntry)))) {
+    result = MR_DLL_BAD_INTERFACE;
+  } else if (item.numAreas != 0) {
+    result = m_areas.GetTestAreas(item.configFile.c_str(), item.numAreas, areas, errors);
+  }
+
+  if (result == MR_OKAY) {
+    context.errors = &errors;
+    context.areaImages = areas;
+    context.scanner = scanner.get();
+    context.logger = m_logger.get();
+    bool fits = FillText(context.configFile, item.configFile, "configFile", errors) &&
+                FillText(context.targetFile, m_targetPath, "targetFile", errors) &&
+                FillText(context.indTargetFile, m_indTargetPath, "indTargetFile", errors) &&
+                FillText(context.debugDir, m_debugPrefix, "debugDir", errors) &&
+                FillText(context.resultsSubdir, resultsSubdir ? resultsSubdir : "", "resultsSubdir",
+                         errors) &&
+                FillText(context.textFileName, textFileName ? textFileName : "", "textFileName",
+                         errors);
+    if (!fits) {
+      result = MR_PARAM_OUT_OF_RANGE;
+    } else {
+      result = runTest(&context);
+      if (context.xOffset != 0.0f || context.yOffset != 0.0f)
+        m_areas.Targets().SetOffset(context.xOffset, context.yOffset);
+    }
+  }
+
+  bool passed = result == MR_OKAY && errors.codeCount == 0;
+  if (m_logger && (m_logger->SaveTiffs() == SAVE_ALWAYS ||
+                   (m_logger->SaveTiffs() == SAVE_ON_FAIL && !passed)))
+    SaveAreas(item, areas, resultsSubdir, textFileName);
+
+  for (MBitmap*& area : areas) {
+    if (!area) break;
+    delete area;
+    area = nullptr;
+  }
+  ReleaseScanner(scanner);
+  return result;
+}
+
+void TestHandler::SaveAreas(const ActionItem& item, MBitmap* const areas[], const char* resultsSubdir,
+                            const char* textFileName) {
+  std::string folder = std::string(m_logger->ResultsDir()) + "\\" + (resultsSubdir ? resultsSubdir : "") +
+                       "\\" + (textFileName ? textFileName : "");
+  if (m_logger->EnsureDirectory(folder.c_str()) != MR_OKAY) return;
+  int count = item.numAreas < kMaxAreas ? item.numAreas : kMaxAreas;
+  for (int i = 0; i < count; ++i) {
+    if (!areas[i]) continue;
+    std::string path = folder + "\\" + item.name + "_" + std::to_string(i) + ".tif";
+    SaveBitmapAsTiff(path.c_str(), areas[i]);
+  }
+}
