@@ -18,12 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "imaging/bitmap.h"
 #include "imaging/image_ops.h"
 
@@ -169,27 +169,6 @@ void BM_MemcpyFresh(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// Remembers the time per iteration of every run for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        m_milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();  // all in ms
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  double Time(const std::string& name) const {
-    auto it = m_milliseconds.find(name);
-    return it == m_milliseconds.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> m_milliseconds;
-};
-
 struct Pair {
   const char* label;
   const char* op;
@@ -234,7 +213,7 @@ int main(int argc, char** argv) {
   }
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  RatioReporter reporter;  // every run in ms
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   auto warmMs = [&](int64_t bytes) {

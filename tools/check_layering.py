@@ -58,6 +58,9 @@ MODULES = {
     "reusable/ind_test/pickeep": (PLUGIN, set()),
     "reusable/ind_test/refernce": (PLUGIN, set()),
     "reusable/ind_test/mtf": (PLUGIN, set()),
+    # The plug-ins run by the test handler on scans of the drawn target: tests only.
+    "reusable/tests": (("testhandler", "plugin_api", "imaging", "imaging/tiff", "common", "platform",
+                        "devices/target"), set()),
     "utils/hostprobe": (("platform", "platform/qt"), {OS, QT}),
     "utils/cardconf": (("platform", "platform/qt"), {OS, QT}),
     "utils/cdprompt": (("platform", "platform/qt"), {OS, QT}),
@@ -65,7 +68,8 @@ MODULES = {
     "devices/target": ((), set()),
     "devices/zqscan": (("devices/target",), set()),
     # Test doubles and tools that sit beside the product.
-    "testsupport": (("scanner", "imaging", "imaging/tiff", "common", "platform"), set()),
+    "testsupport": (("scanner", "plugin_api", "imaging", "imaging/tiff", "common", "platform"),
+                    set()),
     "bench": (("testsupport", "testhandler", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
                "common", "platform", "devices/target"), {BENCH}),
     "fuzz": (("testsupport", "testhandler", "scanner", "imaging", "imaging/tiff", "common",
