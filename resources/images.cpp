@@ -1,7 +1,0 @@
-#include "resources/images.h"
-
-namespace scanvet_res {
-
-std::span<const unsigned char> ImagePng(int) { return {}; }
-
-}  // namespace scanvet_res
