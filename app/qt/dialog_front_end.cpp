@@ -1,20 +1,16 @@
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include "app/front_ends.h"
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_ui_services.h"
-#include "app/qt/template_dialog.h"
-#include "app/resource_ids.h"
+#include "app/qt/wrong_model_dialog.h"
 #include "app/startup.h"
 #include "platform/qt/single_instance.h"
 
 namespace {
 
 constexpr int kLibraryMissingExit = 4;
-// The OK button of dialog 191.
-constexpr int kWrongModelOk = 1169;
 
 class DialogStartup : public StartupUi {
  public:
@@ -27,11 +23,7 @@ class DialogStartup : public StartupUi {
   bool ClaimSingleInstance() override { return m_instance.Claim(); }
 
   bool WrongModelEndsProgram() override {
-    TemplateDialog dialog(m_resources, res::kWrongModelDialog);
-    if (auto* ok = dialog.ItemAs<QPushButton>(kWrongModelOk)) {
-      ok->setDefault(true);
-      QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    }
+    WrongModelDialog dialog(m_resources);
     m_instance.SetWindow(&dialog);
     const bool ends = dialog.exec() == QDialog::Accepted;
     m_instance.SetWindow(nullptr);

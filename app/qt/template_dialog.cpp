@@ -1,6 +1,6 @@
 #include "app/qt/template_dialog.h"
 
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -16,9 +16,10 @@ TemplateDialog::TemplateDialog(const ResourceLibrary& resources, int dialogId, Q
   setWindowTitle(QString::fromUtf8(layout->title));
   QFont font(QString::fromUtf8(layout->font_name), layout->font_points);
   setFont(font);
-  // The average width over the alphabet, as dialog units are defined.
-  const QFontMetricsF metrics(font);
-  m_charWidth = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
+  // Dialog units as the system defines them: the average width over the
+  // alphabet, rounded up, and the character height, in whole pixels.
+  const QFontMetrics metrics(font);
+  m_charWidth = (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   m_charHeight = metrics.height();
   setFixedSize(ToPixels(0, 0, layout->width, layout->height).size());
 
