@@ -14,16 +14,6 @@ bool ClipPlayer::Play(const QString& path) {
   int frameMs = 0;
   m_frames = ReadClipFrames(path, frameMs);
   if (m_frames.empty()) return false;
-  // The background colour turns transparent in every frame.
-  const QRgb background = m_frames.front().pixel(0, 0);
-  for (QImage& frame : m_frames) {
-    frame = frame.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < frame.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
-      for (int x = 0; x < frame.width(); ++x)
-        if ((line[x] | 0xff000000u) == (background | 0xff000000u)) line[x] = 0;
-    }
-  }
   m_current = 0;
   m_timer.start(frameMs > 0 ? frameMs : 100);
   update();

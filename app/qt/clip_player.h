@@ -7,8 +7,8 @@
 #include <vector>
 
 // The animation control: plays a clip centred in its place, repeating
-// without end, its background colour (that of the first frame's top left
-// pixel) left transparent so the dialog shows through.
+// without end; the clip's background is transparent, so the dialog shows
+// through.
 class ClipPlayer : public QWidget {
   Q_OBJECT
 

@@ -79,7 +79,7 @@ void MainDialog::PressStep() {
 void MainDialog::StartRun() {
   if (auto* clip = ItemAs<ClipPlayer>(kClip)) {
     const std::string path = platform::JoinPath(platform::CurrentDirectory(), "util\\cogs.avi");
-    clip->Play(QString::fromStdString(platform::ResolvePath(path)));
+    clip->Play(QString::fromStdString(path));
   }
   m_worker = QThread::create([this] {
     DialogStatusSink sink(this);

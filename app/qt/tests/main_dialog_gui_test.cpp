@@ -30,14 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "app_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
-}
-
 // A picture of the window as it is on the screen: from the display server
 // when there is one, else as the window draws itself.
 void Screenshot(QWidget& window, const QString& name) {
@@ -70,7 +62,6 @@ QPushButton* Button(const QWidget& dialog, int id) { return dialog.findChild<QPu
 class MainDialogGui : public ::testing::Test {
  protected:
   void SetUp() override {
-    Application();
     ASSERT_TRUE(m_resources.Load());
     m_savedC = platform::DriveFolder('C');
     m_savedFolder = fs::current_path();
@@ -278,3 +269,10 @@ TEST_F(MainDialogGui, SecondStartRaisesTheFirstWindow) {
 }
 
 }  // namespace
+
+// The application lives as long as the tests, and no longer.
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
