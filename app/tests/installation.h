@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "testsupport/target_tests.h"
 #include "testsupport/temp_folder.h"
 
 // An installation folder for whole runs against the virtual scanner: the
@@ -30,24 +31,8 @@ class Installation {
     m_folder.Write("util/top.scr",
                    "Name Top_High_Res\nVersion 1.0\nReset\nSetScanWindow 2.5 0 3.7 1.4\n"
                    "SetResolution 150\nSetType rgb 8\nScanToMemory\n");
-    m_folder.Write("util/refernce.prm",
-                   "dll_name=refernce.dll\nnumareas=1\n"
-                   "[TEST_AREA_1]\nelement=sheet\narea=0 0 1 0.8\n"
-                   "[TEST SECTION]\n"
-                   "xtest_xstart=0\nxtest_ystart=0.42\nxtest_xext=0.6\nxtest_yext=0.06\nxtest_nominal=0.25\n"
-                   "ytest_xstart=0.26\nytest_ystart=0\nytest_xext=0.03\nytest_yext=0.75\nytest_nominal=0.25\n"
-                   "min_range=-0.05\nmax_range=0.05\n");
-    const std::string mtf =
-        "dll_name=mtf.dll\nnumareas=5\n"
-        "[TEST_AREA_1]\nelement=reference\narea=0.05 0.05 0.5 0.4\n"
-        "[TEST_AREA_2]\nelement=x_bars_1\narea=0.05 0.05 0.3 0.3\n"
-        "[TEST_AREA_3]\nelement=x_bars_2\narea=0.05 0.05 0.3 0.3\n"
-        "[TEST_AREA_4]\nelement=y_bars_1\narea=0.05 0.05 0.3 0.3\n"
-        "[TEST_AREA_5]\nelement=y_bars_2\narea=0.05 0.05 0.3 0.3\n"
-        "[TEST_SECTION]\n"
-        "ref_min=100 100 100\nx_min=0.6 0.6 0.6\ny_min=0.6 0.6 0.6\n"
-        "ref_num=1\nref_window_size=1000\n"
-        "x_num=2\nx_window_size=8\ny_num=2\ny_window_size=8\n";
+    m_folder.Write("util/refernce.prm", kReferenceTest);
+    const std::string mtf = kMtfTestAreas;
     m_folder.Write("util/mtf.prm", mtf + "red_green_max=1\nblue_green_max=1\n");
     // The colour test: the same areas, judged on how well the channels agree.
     m_folder.Write("util/color.prm", mtf + "red_green_max=0.1\nblue_green_max=0.1\n");

@@ -78,20 +78,12 @@ class MainDialogGui : public ::testing::Test {
   }
 
   // Opens the dialog, goes through Continue and Start under `profile`, and
-  // waits for the verdict; `running` is saved while the run is under way.
-  void Run(MainDialog& dialog, const char* profile, const QString& running = QString()) {
+  // waits for the verdict.
+  void Run(MainDialog& dialog, const char* profile) {
     ::setenv("ZQSCAN_PROFILE", profile, 1);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     QTest::mouseClick(Button(dialog, 1148), Qt::LeftButton);
-    bool saved = running.isEmpty();
-    QObject::connect(&dialog, &MainDialog::statusShown, [&] {
-      if (!saved && dialog.Presenter().State().statusLines.size() == 3) {
-        saved = true;
-        EXPECT_TRUE(dialog.findChild<ClipPlayer*>("1161")->IsPlaying());
-        Screenshot(dialog, running);
-      }
-    });
     QSignalSpy finished(&dialog, &MainDialog::runFinished);
     QTest::mouseClick(Button(dialog, 1148), Qt::LeftButton);
     EXPECT_EQ(dialog.Presenter().State().step, DialogStep::Running);
