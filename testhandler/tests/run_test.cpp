@@ -213,14 +213,16 @@ TEST_F(RunTest, FailedScanStopsTheRun) {
   EXPECT_EQ(m_handler.Areas().Count(), 0);
 }
 
-TEST_F(RunTest, NamedTestRunsWithItsScan) {
+TEST_F(RunTest, NamedTestRunsWithItsScanAndRequiredTests) {
+  WriteCodeTest("a", MR_OKAY);
   WriteCodeTest("b", MR_OKAY);
   WriteCodeTest("c", MR_OKAY);
-  ASSERT_EQ(ReadConfig("test b.cfg\nscan top.txt\ntest c.cfg\n"), MR_OKAY);
+  ASSERT_EQ(ReadConfig("reqtest a.cfg\ntest b.cfg\nscan top.txt\ntest c.cfg\n"), MR_OKAY);
   EXPECT_EQ(Run("c"), MR_OKAY);
   EXPECT_EQ(m_sink.events,
-            (Names{"header", "Top_High_Res 2 RUNNING", "Top_High_Res 2 PASSED", "progress 50",
-                   "c 1 RUNNING", "c 1 PASSED", "progress 100", "progress 100", "final 0"}));
+            (Names{"header", "a 4 RUNNING", "a 4 PASSED", "progress 33", "Top_High_Res 2 RUNNING",
+                   "Top_High_Res 2 PASSED", "progress 66", "c 1 RUNNING", "c 1 PASSED", "progress 99",
+                   "progress 100", "final 0"}));
 }
 
 struct ListCase {
