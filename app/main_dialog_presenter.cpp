@@ -48,7 +48,6 @@ MainDialogPresenter::MainDialogPresenter(Texts texts) : m_texts(std::move(texts)
   m_state.largePicture = res::kTestImagePicture;
   m_state.messageIcon = res::kHandDownIcon;
   m_state.stepButton = m_texts(res::kContinue);
-  // The close button's first text is the dialog layout's own.
 }
 
 std::string MainDialogPresenter::AboutMenuText() const { return m_texts(res::kAboutMenuItem); }

@@ -27,7 +27,7 @@ struct MainDialogState {
   int arrowIcon = 0;
   std::string stepButton;
   bool stepButtonShown = true;
-  std::string closeButton;
+  std::string closeButton;  // "" keeps the layout's own text
   // Every status line of the run, in order (the dialog's hidden list).
   std::vector<std::string> statusLines;
 };

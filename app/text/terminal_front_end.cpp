@@ -48,8 +48,7 @@ const char* Mark(int icon) {
 class TerminalDialog : public StatusListener {
  public:
   TerminalDialog(const ResourceLibrary& resources, const CommandLine& line)
-      : m_resources(resources),
-        m_line(line),
+      : m_line(line),
         m_presenter([&resources](int id) { return resources.Text(id); }),
         m_tty(::isatty(STDOUT_FILENO) != 0) {}
 
@@ -121,7 +120,6 @@ class TerminalDialog : public StatusListener {
     m_barShown = false;
   }
 
-  const ResourceLibrary& m_resources;
   const CommandLine& m_line;
   MainDialogPresenter m_presenter;
   bool m_tty;
