@@ -13,6 +13,7 @@
 #include <string>
 
 #include "imaging/bitmap.h"
+#include "testsupport/run_command.h"
 
 namespace tiff_test {
 
@@ -120,26 +121,5 @@ inline std::string FindTool(const std::string& name) {
   }
   return "";
 }
-
-struct CommandResult {
-  int exitCode;  // 0 on success
-  std::string out;
-  std::string err;
-};
-
-inline std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs a command line (arguments already quoted), capturing both streams.
-inline CommandResult RunCommand(const std::string& command, const std::filesystem::path& folder) {
-  std::filesystem::path out = folder / "command.out";
-  std::filesystem::path err = folder / "command.err";
-  int status = std::system((command + " >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
-  return {status, ReadText(out), ReadText(err)};
-}
-
-inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace tiff_test
