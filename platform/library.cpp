@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 std::string g_lastError;
+unsigned g_lastErrorCode = 0;
 
 bool IsFile(const std::string& path) {
   FileStatus status;
@@ -39,6 +40,7 @@ LibraryHandle Open(const std::string& path) {
   if (!handle) {
     const char* error = ::dlerror();
     g_lastError = error ? error : "cannot load " + path;
+    g_lastErrorCode = kLibraryNotLoadable;
   }
   return handle;
 }
@@ -64,6 +66,7 @@ LibraryHandle LoadDynamicLibrary(std::string_view name) {
     if (LibraryHandle handle = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
   }
   g_lastError = "cannot find " + std::string(name);
+  g_lastErrorCode = kLibraryNotFound;
   return nullptr;
 }
 
@@ -76,5 +79,7 @@ void FreeDynamicLibrary(LibraryHandle library) {
 }
 
 std::string LastLibraryError() { return g_lastError; }
+
+unsigned LastLibraryErrorCode() { return g_lastErrorCode; }
 
 }  // namespace platform

@@ -16,5 +16,11 @@ void* FindSymbol(LibraryHandle library, const char* name);
 void FreeDynamicLibrary(LibraryHandle library);
 // Why the last load failed, for messages.
 std::string LastLibraryError();
+// The same as Windows numbers it, for the user to quote: kLibraryNotFound
+// when no file of that name was found, kLibraryNotLoadable when one was but
+// could not be loaded.
+inline constexpr unsigned kLibraryNotFound = 126;
+inline constexpr unsigned kLibraryNotLoadable = 193;
+unsigned LastLibraryErrorCode();
 
 }  // namespace platform

@@ -113,7 +113,16 @@ TEST(Library, HostSearchComesLast) {
 TEST(Library, MissingLibrarySaysWhy) {
   EXPECT_EQ(platform::LoadDynamicLibrary("no-such-library.dll"), nullptr);
   EXPECT_NE(platform::LastLibraryError().find("no-such-library.dll"), std::string::npos);
+  EXPECT_EQ(platform::LastLibraryErrorCode(), platform::kLibraryNotFound);
   EXPECT_EQ(platform::LoadDynamicLibrary(""), nullptr) << "not the program itself";
+}
+
+// A file that is there but is no library is told apart from a missing one.
+TEST(Library, UnloadableFileIsNotAMissingOne) {
+  TempFolder folder;
+  const std::string path = folder.Write("broken.so", "not a library");
+  EXPECT_EQ(platform::LoadDynamicLibrary(path), nullptr);
+  EXPECT_EQ(platform::LastLibraryErrorCode(), platform::kLibraryNotLoadable);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "app/command_line.h"
+
+#include <cstdlib>
+
+#include "platform/paths.h"
+
+const char* const kUsage =
+    "usage: scanvet [-C DIR] [--batch] [--ignore-model] [--verbose]\n"
+    "  -C DIR          run in DIR, the installation folder (default: the current folder)\n"
+    "  --batch         no prompts: start-up checks and the whole test run\n"
+    "  --ignore-model  go on when the scanner is not the model this installation is for\n"
+    "  --verbose       print every status line of the run\n"
+    "Without a display, or with any of the last three, scanvet runs in the terminal.\n"
+    "Exit codes: 0 passed, 1 a test failed, 2 the run stopped on an error,\n"
+    "3 wrong scanner model, 4 resource library missing.\n";
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--batch") {
+      line.batch = true;
+    } else if (argument == "--ignore-model") {
+      line.ignoreModel = true;
+    } else if (argument == "--verbose") {
+      line.verbose = true;
+    } else if (argument == "--help" || argument == "-h") {
+      line.help = true;
+    } else if (argument == "-C") {
+      if (i + 1 == arguments.size()) {
+        line.error = "-C needs a folder";
+        break;
+      }
+      line.folder = arguments[++i];
+    } else if (argument.starts_with("-C")) {
+      line.folder = argument.substr(2);
+    } else {
+      line.others.push_back(argument);
+    }
+  }
+  return line;
+}
+
+bool WantsTerminal(const CommandLine& line) {
+  if (line.batch || line.ignoreModel || line.verbose || line.help) return true;
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return false;
+  }
+  return true;
+}
+
+bool EnterInstallationFolder(const std::string& folder) {
+  if (!platform::ChangeDirectory(folder)) return false;
+  // C: is the installation folder, wherever the program was started.
+  platform::SetDriveFolder('C', platform::ResolvePath(platform::CurrentDirectory()));
+  return true;
+}

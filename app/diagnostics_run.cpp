@@ -1,0 +1,16 @@
+#include "app/diagnostics_run.h"
+
+#include <string>
+
+#include "platform/paths.h"
+#include "testhandler/test_handler.h"
+
+MRESULT RunDiagnostics(StatusSink& sink, ErrorInfo& errors) {
+  const std::string folder = platform::CurrentDirectory();
+  const std::string config = platform::JoinPath(folder, "util\\testy.alf");
+  TestHandler handler(std::string(1, folder.empty() ? 'C' : folder[0]));
+  ClearErrorInfo(errors);
+  MRESULT result = handler.ReadConfig(config.c_str(), errors);
+  if (result == MR_OKAY) result = handler.Run("All", sink, errors);
+  return result;
+}

@@ -1,0 +1,187 @@
+#include "app/qt/main_dialog.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include "app/diagnostics_run.h"
+#include "app/resource_ids.h"
+#include "app/qt/clip_player.h"
+#include "platform/paths.h"
+
+namespace {
+
+// Control ids of dialog 179.
+constexpr int kStepButton = 1148;
+constexpr int kCloseButton = 1;
+constexpr int kClip = 1161;
+constexpr int kMessage = 1159;
+constexpr int kMessageIcon = 1162;
+constexpr int kLines[] = {1049, 1152, 1153, 1154};
+constexpr int kLineIcons[] = {1155, 1156, 1157, 1158};
+constexpr int kFrame = 1165;
+constexpr int kLargePicture = 1163;
+constexpr int kSmallPicture = 1166;
+constexpr int kArrowIcon = 1168;
+constexpr int kStatusList = 1147;
+
+// Large pictures fill the frame's inside but for this many pixels.
+constexpr int kLargePictureMargin = 13;
+
+}  // namespace
+
+MainDialog::MainDialog(const ResourceLibrary& resources, QWidget* parent)
+    : TemplateDialog(resources, res::kMainDialog, parent),
+      m_presenter([&resources](int id) { return resources.Text(id); }) {
+  setWindowIcon(QIcon(Image(res::kProgramIcon)));
+  // Shown in the task bar as the program's main window.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+
+  // The About item: this host has no system menu to put it in, so it is the
+  // dialog's own context menu.
+  const std::string about = m_presenter.AboutMenuText();
+  if (!about.empty()) {
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addAction(separator);
+    auto* action = new QAction(QString::fromStdString(about), this);
+    connect(action, &QAction::triggered, this, &MainDialog::ShowAbout);
+    addAction(action);
+  }
+
+  if (auto* step = ItemAs<QPushButton>(kStepButton))
+    connect(step, &QPushButton::clicked, this, &MainDialog::PressStep);
+  if (auto* close = ItemAs<QPushButton>(kCloseButton))
+    connect(close, &QPushButton::clicked, this, &MainDialog::reject);
+  Render();
+}
+
+MainDialog::~MainDialog() {
+  if (m_worker) m_worker->wait();
+}
+
+void MainDialog::PressStep() {
+  if (m_presenter.PressStep()) {
+    Render();
+    StartRun();
+  } else {
+    Render();
+  }
+}
+
+void MainDialog::StartRun() {
+  if (auto* clip = ItemAs<ClipPlayer>(kClip)) {
+    const std::string path = platform::JoinPath(platform::CurrentDirectory(), "util\\cogs.avi");
+    clip->Play(QString::fromStdString(path));
+  }
+  m_worker = QThread::create([this] {
+    DialogStatusSink sink(this);
+    ErrorInfo errors;
+    const MRESULT result = RunDiagnostics(sink, errors);
+    QMetaObject::invokeMethod(this, [this, result] { OnRunFinished(result); }, Qt::QueuedConnection);
+  });
+  connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
+  m_worker->start();
+}
+
+// On the worker thread: the line goes to the dialog's thread.
+void MainDialog::OnStatusLine(const std::string& line) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, line] {
+        m_presenter.UpdateStatus(line);
+        Render();
+        repaint();
+        emit statusShown();
+      },
+      Qt::QueuedConnection);
+}
+
+void MainDialog::OnRunFinished(MRESULT result) {
+  if (auto* clip = ItemAs<ClipPlayer>(kClip)) clip->Close();
+  m_presenter.Finish(result);
+  Render();
+  if (auto* close = ItemAs<QPushButton>(kCloseButton)) {
+    close->setFocus();
+    close->setDefault(true);
+  }
+  if (auto* step = ItemAs<QPushButton>(kStepButton)) step->setDefault(false);
+  emit statusShown();
+  emit runFinished();
+}
+
+void MainDialog::Render() {
+  const MainDialogState& state = m_presenter.State();
+  if (auto* message = ItemAs<QLabel>(kMessage)) message->setText(QString::fromStdString(state.message));
+  ShowImage(*this, kMessageIcon, state.messageIcon);
+  for (int stage = 0; stage < MainDialogState::kStages; ++stage) {
+    if (auto* line = ItemAs<QLabel>(kLines[stage])) line->setText(QString::fromStdString(state.lines[stage]));
+    ShowImage(*this, kLineIcons[stage], state.lineIcons[stage]);
+  }
+  ShowLargePicture(state.largePicture);
+  ShowImage(*this, kSmallPicture, state.smallPicture);
+  ShowImage(*this, kArrowIcon, state.arrowIcon);
+
+  const bool running = state.step == DialogStep::Running;
+  if (auto* step = ItemAs<QPushButton>(kStepButton)) {
+    step->setText(QString::fromStdString(state.stepButton));
+    step->setVisible(state.stepButtonShown);
+    step->setEnabled(state.stepButtonShown && !running);
+  }
+  if (auto* close = ItemAs<QPushButton>(kCloseButton)) {
+    if (!state.closeButton.empty()) close->setText(QString::fromStdString(state.closeButton));
+    close->setEnabled(!running);
+  }
+  if (auto* list = ItemAs<QListWidget>(kStatusList)) {
+    for (; m_listed < state.statusLines.size(); ++m_listed)
+      list->addItem(QString::fromStdString(state.statusLines[m_listed]));
+  }
+}
+
+// The picture keeps its own width; its height is that of the frame's inside
+// less a margin.
+void MainDialog::ShowLargePicture(int id) {
+  auto* label = ItemAs<QLabel>(kLargePicture);
+  auto* frame = ItemAs<QGroupBox>(kFrame);
+  if (!label || !frame) return;
+  if (id == 0) {
+    label->clear();
+    return;
+  }
+  QStyleOptionGroupBox option;
+  option.initFrom(frame);
+  option.text = frame->title();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QRect inside = frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, frame);
+  const QPixmap picture = Image(id);
+  const QPixmap scaled = picture.scaled(picture.width(), std::max(1, inside.height() - kLargePictureMargin),
+                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  label->setPixmap(scaled);
+  label->resize(scaled.size());
+}
+
+void MainDialog::ShowAbout() {
+  TemplateDialog about(Resources(), res::kAboutDialog, this);
+  if (auto* ok = about.ItemAs<QPushButton>(kCloseButton)) connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
+  about.exec();
+}
+
+void MainDialog::reject() {
+  if (m_presenter.MayClose()) QDialog::reject();
+}
+
+void MainDialog::closeEvent(QCloseEvent* event) {
+  if (m_presenter.MayClose()) {
+    if (auto* clip = ItemAs<ClipPlayer>(kClip)) clip->Close();
+    QDialog::closeEvent(event);
+  } else {
+    event->ignore();
+  }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QThread>
+#include <string>
+
+#include "app/dialog_status_sink.h"
+#include "app/main_dialog_presenter.h"
+#include "app/qt/template_dialog.h"
+
+// The main diagnostics dialog: shows the presenter's state and hands it the
+// user's presses. The run goes on a worker thread; its status lines come
+// back queued to the dialog's thread, which shows each at once, so the
+// dialog and its clip stay alive while the run is busy.
+class MainDialog : public TemplateDialog, private StatusListener {
+  Q_OBJECT
+
+ public:
+  explicit MainDialog(const ResourceLibrary& resources, QWidget* parent = nullptr);
+  ~MainDialog() override;
+
+  const MainDialogPresenter& Presenter() const { return m_presenter; }
+
+  // Closing waits for the end of a run.
+  void reject() override;
+
+ signals:
+  // After each status line is shown, and after the verdict.
+  void statusShown();
+  void runFinished();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void PressStep();
+  void StartRun();
+  void OnStatusLine(const std::string& line) override;
+  void OnRunFinished(MRESULT result);
+  void Render();
+  void ShowLargePicture(int id);
+  void ShowAbout();
+
+  MainDialogPresenter m_presenter;
+  QPointer<QThread> m_worker;
+  size_t m_listed = 0;  // status lines already in the hidden list
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/library.h"
+#include "resources/scanvet_res.h"
+
+// The resource library "ScanvetRes.dll", loaded by name: the source of every
+// text, dialog layout, picture and icon the program shows.
+class ResourceLibrary {
+ public:
+  ResourceLibrary() = default;
+  ResourceLibrary(const ResourceLibrary&) = delete;
+  ResourceLibrary& operator=(const ResourceLibrary&) = delete;
+  ~ResourceLibrary();
+
+  // False when the library or one of its entries cannot be had; ErrorCode()
+  // then tells why, as the system numbers it.
+  bool Load(const std::string& name = "ScanvetRes.dll");
+  unsigned ErrorCode() const { return m_errorCode; }
+
+  // Lookups; nothing when the library lacks the id.
+  std::optional<std::string> String(int id) const;
+  const ScanvetResDialogTemplate* Dialog(int id) const;
+  std::optional<std::span<const unsigned char>> Image(int id) const;
+
+  // What the program needs and the library lacks, as "string 107",
+  // "dialog 179" or "picture 186"; empty for a whole library.
+  std::vector<std::string> MissingResources() const;
+
+  // A text the program needs ("" when missing: MissingResources names it).
+  std::string Text(int id) const { return String(id).value_or(""); }
+
+ private:
+  platform::LibraryHandle m_library = nullptr;
+  unsigned m_errorCode = 0;
+  decltype(&ScanvetResString) m_string = nullptr;
+  decltype(&ScanvetResDialog) m_dialog = nullptr;
+  decltype(&ScanvetResImage) m_image = nullptr;
+};
+
+// Text 125 from the program's own string table, shown when the resource
+// library cannot be had, followed by the code.
+std::string LibraryMissingMessage(unsigned code);
+// The same for a library that lacks something the program needs.
+std::string LibraryDamagedMessage(const std::vector<std::string>& missing);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/paths.h"
+#include "testsupport/temp_folder.h"
+
+// The process in a fresh installation folder, which is drive C:, with the
+// Windows and system folders of its own; all restored after the test.
+class InstallationFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedC = platform::DriveFolder('C');
+    m_savedFolder = std::filesystem::current_path();
+    SetFolder(m_install.Path());
+    std::filesystem::create_directories(m_windows.Path());
+    Setenv("SCANVET_WINDIR", std::filesystem::canonical(m_windows.Path()).string());
+    Setenv("SCANVET_SYSDIR", std::filesystem::canonical(m_system.Path()).string());
+  }
+
+  void TearDown() override {
+    std::filesystem::current_path(m_savedFolder);
+    platform::SetDriveFolder('C', m_savedC);
+    ::unsetenv("SCANVET_WINDIR");
+    ::unsetenv("SCANVET_SYSDIR");
+  }
+
+  // Makes `folder` the installation folder and drive C:.
+  void SetFolder(const std::filesystem::path& folder) {
+    const std::filesystem::path canonical = std::filesystem::canonical(folder);
+    platform::SetDriveFolder('C', canonical.string());
+    std::filesystem::current_path(canonical);
+  }
+
+  static void Setenv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+
+  // The Windows and system folders as the report names them.
+  static std::string WindowsFolder() { return platform::WindowsFolder(); }
+  static std::string SystemFolder() { return platform::SystemFolder(); }
+
+  TempFolder m_install;
+  TempFolder m_windows;
+  TempFolder m_system;
+
+ private:
+  std::string m_savedC;
+  std::filesystem::path m_savedFolder;
+};

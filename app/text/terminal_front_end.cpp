@@ -1,0 +1,194 @@
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/diagnostics_run.h"
+#include "app/dialog_status_sink.h"
+#include "app/front_ends.h"
+#include "app/main_dialog_presenter.h"
+#include "app/resource_ids.h"
+#include "app/resource_library.h"
+#include "app/startup.h"
+#include "platform/ui_services.h"
+
+namespace {
+
+// Exit codes of the terminal front end.
+constexpr int kPassed = 0;
+constexpr int kTestFailed = 1;
+constexpr int kRunStopped = 2;
+constexpr int kWrongModel = 3;
+constexpr int kLibraryMissing = 4;
+
+// Wrong-model dialog: its one text item.
+constexpr int kWrongModelText = 1170;
+constexpr int kProgressWidth = 40;
+
+// Messages of non-UI code go to the error output; the terminal answers none.
+class TerminalUi : public platform::UiServices {
+ public:
+  platform::MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
+                                      platform::MessageButtons buttons) override {
+    std::cerr << caption << ": " << text << "\n";
+    return UiServices::ShowMessage(text, caption, buttons);
+  }
+};
+
+const char* Mark(int icon) {
+  if (icon == res::kTickIcon) return "[ok]";
+  if (icon == res::kCrossIcon) return "[XX]";
+  return "[..]";
+}
+
+// The main dialog in the terminal: step texts, stage lines as they change,
+// a progress bar when the output is a terminal, and the verdict.
+class TerminalDialog : public StatusListener {
+ public:
+  TerminalDialog(const ResourceLibrary& resources, const CommandLine& line)
+      : m_resources(resources),
+        m_line(line),
+        m_presenter([&resources](int id) { return resources.Text(id); }),
+        m_tty(::isatty(STDOUT_FILENO) != 0) {}
+
+  int Run() {
+    ShowStep();
+    if (!m_line.batch) WaitForEnter(m_presenter.State().stepButton);
+    m_presenter.PressStep();
+    ShowStep();
+    if (!m_line.batch) WaitForEnter(m_presenter.State().stepButton);
+    m_presenter.PressStep();
+
+    DialogStatusSink sink(this);
+    ErrorInfo errors;
+    const MRESULT result = RunDiagnostics(sink, errors);
+    EndProgress();
+    m_presenter.Finish(result);
+    const MainDialogState& state = m_presenter.State();
+    std::cout << "\n" << Mark(state.messageIcon) << " " << state.message << "\n";
+    if (result == MR_OKAY) return kPassed;
+    return result == MR_FAILED_TEST ? kTestFailed : kRunStopped;
+  }
+
+  void OnStatusLine(const std::string& line) override {
+    EndProgress();
+    if (m_line.verbose) std::cout << "  " << line << "\n";
+    const MainDialogState before = m_presenter.State();
+    m_presenter.UpdateStatus(line);
+    const MainDialogState& after = m_presenter.State();
+    for (int stage = 0; stage < MainDialogState::kStages; ++stage) {
+      if (after.lines[stage] != before.lines[stage] || after.lineIcons[stage] != before.lineIcons[stage])
+        std::cout << Mark(after.lineIcons[stage]) << " " << after.lines[stage] << "\n";
+    }
+    std::cout.flush();
+    DrawProgress();
+  }
+
+  void OnProgress(int percent) override {
+    m_percent = percent;
+    DrawProgress();
+  }
+
+ private:
+  void ShowStep() const {
+    const MainDialogState& state = m_presenter.State();
+    std::cout << state.message << "\n\n" << state.lines[0] << "\n";
+  }
+
+  void WaitForEnter(const std::string& button) const {
+    std::string label;
+    for (char c : button)
+      if (c != '&') label += c;
+    std::cout << "Press Enter to " << label << "... " << std::flush;
+    std::string ignored;
+    std::getline(std::cin, ignored);
+    std::cout << "\n";
+  }
+
+  void DrawProgress() {
+    if (!m_tty) return;
+    const int filled = m_percent * kProgressWidth / 100;
+    std::cout << "\r[" << std::string(filled, '#') << std::string(kProgressWidth - filled, ' ') << "] "
+              << m_percent << "%" << std::flush;
+    m_barShown = true;
+  }
+
+  void EndProgress() {
+    if (!m_barShown) return;
+    std::cout << "\r" << std::string(kProgressWidth + 8, ' ') << "\r" << std::flush;
+    m_barShown = false;
+  }
+
+  const ResourceLibrary& m_resources;
+  const CommandLine& m_line;
+  MainDialogPresenter m_presenter;
+  bool m_tty;
+  bool m_barShown = false;
+  int m_percent = 0;
+};
+
+class TerminalStartup : public StartupUi {
+ public:
+  TerminalStartup(const ResourceLibrary& resources, const CommandLine& line)
+      : m_resources(resources), m_line(line) {}
+
+  void ShowLibraryMissing(const std::string& message) override { std::cerr << message << "\n"; }
+
+  // There is no window to bring forward: several terminal runs may coexist.
+  bool ClaimSingleInstance() override { return true; }
+
+  bool WrongModelEndsProgram() override {
+    std::cout << WrongModelText() << "\n";
+    if (m_line.ignoreModel) return false;
+    if (m_line.batch) return true;
+    std::cout << "Press Enter for OK (ends the program), or type c and Enter to go on... " << std::flush;
+    std::string answer;
+    std::getline(std::cin, answer);
+    return answer != "c" && answer != "C";
+  }
+
+  void RunMainDialog() override {
+    TerminalDialog dialog(m_resources, m_line);
+    m_exitCode = dialog.Run();
+  }
+
+  int ExitCode() const { return m_exitCode; }
+
+ private:
+  std::string WrongModelText() const {
+    const ScanvetResDialogTemplate* dialog = m_resources.Dialog(res::kWrongModelDialog);
+    for (int i = 0; dialog && i < dialog->item_count; ++i)
+      if (dialog->items[i].id == kWrongModelText) return dialog->items[i].text;
+    return {};
+  }
+
+  const ResourceLibrary& m_resources;
+  const CommandLine& m_line;
+  int m_exitCode = kPassed;
+};
+
+}  // namespace
+
+int RunTerminalFrontEnd(const CommandLine& line) {
+  if (line.help || !line.error.empty() || !line.others.empty()) {
+    if (!line.error.empty()) std::cerr << "scanvet: " << line.error << "\n";
+    for (const std::string& other : line.others) std::cerr << "scanvet: unknown option " << other << "\n";
+    std::cerr << kUsage;
+    return line.help ? kPassed : kRunStopped;
+  }
+  TerminalUi ui;
+  platform::SetUi(&ui);
+  ResourceLibrary resources;
+  TerminalStartup startup(resources, line);
+  const StartupOutcome outcome = RunStartup(startup, resources);
+  platform::SetUi(nullptr);
+  switch (outcome) {
+    case StartupOutcome::LibraryMissing: return kLibraryMissing;
+    case StartupOutcome::WrongModel: return kWrongModel;
+    case StartupOutcome::AlreadyRunning: return kPassed;
+    case StartupOutcome::MainDialogClosed: break;
+  }
+  return startup.ExitCode();
+}

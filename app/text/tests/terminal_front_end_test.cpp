@@ -1,0 +1,147 @@
+// The terminal front end as the user runs it: the scanvet program on an
+// installation folder against the virtual scanner, without a display.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/tests/installation.h"
+
+namespace {
+
+struct Outcome {
+  int exitCode;
+  std::string output;
+};
+
+// Runs scanvet with `arguments` under the virtual scanner's `profile`,
+// feeding `input`; both output streams are taken.
+Outcome Scanvet(const std::string& arguments, const std::string& profile = "good",
+                const std::string& program = SCANVET_PROGRAM, const std::string& input = "") {
+  const std::string command = "printf '" + input + "' | env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                              "ZQSCAN_PROFILE=" + profile + " " + program + " " + arguments + " 2>&1";
+  Outcome outcome{-1, ""};
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return outcome;
+  char buffer[4096];
+  size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, count);
+  const int status = ::pclose(pipe);
+  outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return outcome;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class TerminalFrontEnd : public ::testing::Test {
+ protected:
+  std::string In() const { return "-C " + m_install.Path().string(); }
+  Installation m_install;
+};
+
+TEST_F(TerminalFrontEnd, PassingRunShowsFourTicksAndExitsZero) {
+  const Outcome run = Scanvet(In() + " --batch");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"[ok] Scanning completed successfully", "[ok] Test image found",
+                           "[ok] MTF test completed successfully", "[ok] COLOR test completed successfully",
+                           "[ok] ZQ Scanner Diagnostics Test complete."})
+    EXPECT_TRUE(Contains(run.output, line)) << line << "\n" << run.output;
+  EXPECT_FALSE(Contains(run.output, "DPF_")) << "status lines only with --verbose";
+  // The run's result file begins with the dialog's header.
+  bool header = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_install.Path() / "results")) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(entry.path().filename().string().substr(0, 4), "L000");
+    header = m_install.Folder().Read(std::filesystem::relative(entry.path(), m_install.Path()).string())
+                 .rfind("SCANNER TEST\r\n\r\n", 0) == 0;
+  }
+  EXPECT_TRUE(header);
+}
+
+TEST_F(TerminalFrontEnd, VerboseShowsEveryStatusLine) {
+  const Outcome run = Scanvet(In() + " --batch --verbose");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output, "Top_High_Res, SCAN, DPF_RUNNING, MR_OKAY, , ")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "color, TEST, DPF_PASSED, MR_OKAY,")) << run.output;
+}
+
+TEST_F(TerminalFrontEnd, BlurredScannerFailsTheMtfAndExitsOne) {
+  const Outcome run = Scanvet(In() + " --batch", "blurred");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_TRUE(Contains(run.output, "[XX] MTF test failed")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "[XX] One or more of the scanner tests have failed.")) << run.output;
+}
+
+// A reference test that cannot find the marks stops the run.
+TEST_F(TerminalFrontEnd, ShiftedTargetStopsTheRunAndExitsTwo) {
+  const Outcome run = Scanvet(In() + " --batch", "shifted");
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_TRUE(Contains(run.output, "[XX] The test image is not found !")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "[XX] One or more of the scanner tests have failed.")) << run.output;
+  EXPECT_FALSE(Contains(run.output, "MTF")) << run.output;
+}
+
+TEST_F(TerminalFrontEnd, MissingConfigurationGoesStraightToTheCross) {
+  std::filesystem::remove(m_install.Path() / "util" / "testy.alf");
+  const Outcome run = Scanvet(In() + " --batch");
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_FALSE(Contains(run.output, "Scanning")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "[XX] One or more of the scanner tests have failed.")) << run.output;
+}
+
+TEST_F(TerminalFrontEnd, WrongModelEndsWithThreeUnlessIgnored) {
+  m_install.Folder().Write("util/file.lst", "ZQ101, ZQ PageScan 101\n0\n");
+  const Outcome ended = Scanvet(In() + " --batch");
+  EXPECT_EQ(ended.exitCode, 3) << ended.output;
+  EXPECT_TRUE(Contains(ended.output, "This program was not designed to work with the scanner model")) << ended.output;
+  EXPECT_FALSE(Contains(ended.output, "Scanning")) << ended.output;
+
+  const Outcome ignored = Scanvet(In() + " --batch --ignore-model");
+  EXPECT_EQ(ignored.exitCode, 0) << ignored.output;
+}
+
+TEST_F(TerminalFrontEnd, MissingResourceLibraryShowsText125WithTheCode) {
+  TempFolder alone;
+  const std::string program = alone / "scanvet";
+  std::filesystem::copy_file(SCANVET_PROGRAM, program);
+  const Outcome run = Scanvet(In() + " --batch", "good", program);
+  EXPECT_EQ(run.exitCode, 4) << run.output;
+  EXPECT_EQ(run.output, "Sorry, could not find required library.\n(Please, reinstall scanning software.)(7e)\n");
+}
+
+// Without --batch the user reads each step and presses Enter.
+TEST_F(TerminalFrontEnd, InteractiveRunWaitsForEnterAtEachStep) {
+  const Outcome run = Scanvet(In(), "good", SCANVET_PROGRAM, "\\n\\n");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const size_t first = run.output.find("please locate the 'test image'");
+  const size_t continuePrompt = run.output.find("Press Enter to Continue");
+  const size_t second = run.output.find("Place the color test image");
+  const size_t startPrompt = run.output.find("Press Enter to Start");
+  const size_t scanning = run.output.find("Scanning completed successfully");
+  EXPECT_LT(first, continuePrompt);
+  EXPECT_LT(continuePrompt, second);
+  EXPECT_LT(second, startPrompt);
+  EXPECT_LT(startPrompt, scanning);
+  EXPECT_NE(scanning, std::string::npos) << run.output;
+}
+
+TEST_F(TerminalFrontEnd, InteractiveWrongModelAsksAndCanGoOn) {
+  m_install.Folder().Write("util/file.lst", "ZQ101, ZQ PageScan 101\n0\n");
+  EXPECT_EQ(Scanvet(In(), "good", SCANVET_PROGRAM, "\\n").exitCode, 3);
+  const Outcome goesOn = Scanvet(In(), "good", SCANVET_PROGRAM, "c\\n\\n\\n");
+  EXPECT_EQ(goesOn.exitCode, 0) << goesOn.output;
+}
+
+TEST(TerminalCommandLine, UnknownOptionsShowTheUsage) {
+  const Outcome run = Scanvet("--frobnicate");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(Contains(run.output, "unknown option --frobnicate")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "usage: scanvet")) << run.output;
+  EXPECT_EQ(Scanvet("-C /no/such/folder --batch").exitCode, 2);
+  EXPECT_EQ(Scanvet("--help").exitCode, 0);
+}
+
+}  // namespace

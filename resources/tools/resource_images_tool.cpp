@@ -1,0 +1,77 @@
+// Draws the pictures and icons of the resource library and writes them as
+// PNG files into a folder (to look at) and as byte arrays into a C++ source
+// that the library compiles.
+//
+// usage: resource_images_tool FOLDER SOURCE
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resources/tools/canvas.h"
+#include "resources/tools/icons.h"
+#include "resources/tools/pictures.h"
+#include "resources/tools/png_writer.h"
+
+namespace {
+
+struct Drawing {
+  int id;
+  std::function<res_tools::Canvas()> draw;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s FOLDER SOURCE\n", argv[0]);
+    return 2;
+  }
+  using namespace res_tools;
+  // Sorted by id.
+  const std::vector<Drawing> drawings = {
+      {128, ProgramIcon},        {180, CrossIcon},       {181, TickIcon},
+      {182, SmallTestImagePicture}, {185, ScannerGlassPicture}, {186, TestImagePicture},
+      {188, CurvedArrowIcon},    {190, HandPointingDownIcon},
+  };
+  try {
+    std::string source =
+        "// Written by resource_images_tool: the PNG bytes of the pictures and icons.\n"
+        "#include \"resources/images.h\"\n\n"
+        "namespace scanvet_res {\nnamespace {\n\n";
+    std::string table = "struct ImageEntry {\n  int id;\n  std::span<const unsigned char> png;\n};\n\n"
+                        "const ImageEntry kImages[] = {\n";
+    for (const Drawing& drawing : drawings) {
+      const Canvas canvas = drawing.draw();
+      const std::vector<uint8_t> png = EncodePng(canvas.Width(), canvas.Height(), canvas.Bytes());
+      const std::string name = std::to_string(drawing.id);
+      WriteFile(std::string(argv[1]) + "/" + name + ".png", std::string(png.begin(), png.end()));
+      source += "const unsigned char kPng" + name + "[] = {";
+      for (size_t i = 0; i < png.size(); ++i) {
+        source += (i % 20 == 0 ? "\n   " : "") + std::string(" ") + std::to_string(png[i]) + ",";
+      }
+      source += "\n};\n\n";
+      table += "    {" + name + ", kPng" + name + "},\n";
+    }
+    source += table + "};\n\n}  // namespace\n\n"
+              "std::span<const unsigned char> ImagePng(int id) {\n"
+              "  for (const auto& image : kImages) {\n"
+              "    if (image.id == id) return image.png;\n"
+              "  }\n"
+              "  return {};\n"
+              "}\n\n}  // namespace scanvet_res\n";
+    WriteFile(argv[2], source);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "resource_images_tool: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
