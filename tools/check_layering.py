@@ -67,6 +67,8 @@ MODULES = {
     "utils/setupstop": (("platform", "platform/qt"), {OS, QT}),
     "devices/target": ((), set()),
     "devices/zqscan": (("devices/target",), set()),
+    # The shipped configuration's whole runs, in the program and in its dialog: tests only.
+    "deploy": (("app/qt", "app", "imaging", "imaging/tiff", "common", "platform"), {QT}),
     # Test doubles and tools that sit beside the product.
     "testsupport": (("scanner", "plugin_api", "imaging", "imaging/tiff", "common", "platform"),
                     set()),

@@ -218,7 +218,8 @@ std::optional<DeviceProfile> FindPreset(const std::string& name) {
 ProfileResult ReadProfileFile(const std::string& path) {
   std::ifstream in(path);
   if (!in) return {std::nullopt, path + ": cannot be read"};
-  DeviceProfile profile;
+  // Without a base the keys change the good scanner, as with "base = good".
+  DeviceProfile profile = *FindPreset("good");
   profile.name = path;
   std::string line;
   bool first = true;

@@ -10,17 +10,13 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/tiff/tests/tiff_test_support.h"
+#include "testsupport/run_command.h"
 #include "testsupport/simulated_scanner.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
 
-using tiff_test::CommandResult;
 using tiff_test::FindTool;
-using tiff_test::HavePillow;
-using tiff_test::kPython;
-using tiff_test::Quote;
-using tiff_test::RunCommand;
 
 
 TEST(KeywordTest, MatchesInAnyCaseUpToANewline) {

@@ -120,6 +120,19 @@ TEST_F(ProfileFileTest, StartsFromThePresetBase) {
   EXPECT_FALSE(result.profile->fault);
 }
 
+TEST_F(ProfileFileTest, WithoutABaseStartsFromTheGoodScanner) {
+  ProfileResult result = LoadProfile(Write("offset = -0.04 0.03\n").c_str(), nullptr);
+  ASSERT_TRUE(result.profile) << result.error;
+  const target::Optics& o = result.profile->optics;
+  const target::Optics good = GoodOptics();
+  EXPECT_EQ(o.offsetX, -0.04);
+  EXPECT_EQ(o.offsetY, 0.03);
+  EXPECT_EQ(o.blur, good.blur);
+  EXPECT_EQ(o.noise, good.noise);
+  EXPECT_EQ(o.rotation, good.rotation);
+  EXPECT_EQ(result.profile->model, 14);
+}
+
 struct BadLine {
   const char* text;
   const char* message;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "imaging/bitmap.h"
+#include "testsupport/run_command.h"
 
 namespace tiff_test {
 
@@ -119,37 +120,6 @@ inline std::string FindTool(const std::string& name) {
     if (std::filesystem::exists(candidate)) return candidate.string();
   }
   return "";
-}
-
-struct CommandResult {
-  int exitCode;  // 0 on success
-  std::string out;
-  std::string err;
-};
-
-inline std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs a command line (arguments already quoted), capturing both streams.
-inline CommandResult RunCommand(const std::string& command, const std::filesystem::path& folder) {
-  std::filesystem::path out = folder / "command.out";
-  std::filesystem::path err = folder / "command.err";
-  int status = std::system((command + " >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
-  return {status, ReadText(out), ReadText(err)};
-}
-
-inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-// Debian's interpreter, where python3-pil installs; the python3 first on the
-// PATH may be another without it.
-inline constexpr const char* kPython = "/usr/bin/python3";
-
-// Whether kPython can import Pillow (the command's output goes to `folder`).
-inline bool HavePillow(const std::filesystem::path& folder) {
-  return std::filesystem::exists(kPython) &&
-         RunCommand(std::string(kPython) + " -c 'import PIL'", folder).exitCode == 0;
 }
 
 }  // namespace tiff_test

@@ -21,12 +21,7 @@
 
 namespace {
 
-using tiff_test::CommandResult;
 using tiff_test::FindTool;
-using tiff_test::HavePillow;
-using tiff_test::kPython;
-using tiff_test::Quote;
-using tiff_test::RunCommand;
 
 // Places on the bed (inches) from the target's layout table, each well inside
 // its element so that the `good` preset's placement (0.01 inch left, 0.008

@@ -1,0 +1,101 @@
+// The whole good run as a user starts it: scanvet --batch in a fresh
+// installation, process start to exit, on one core. Where the time goes
+// comes from the same run cut short: installations whose configuration
+// stops after start-up, after the scan, after each test.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_report.h"
+#include "testsupport/run_command.h"
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The configuration's head and its items, as shipped.
+constexpr const char* kHead =
+    "params \\util\\\nexe \\\ntarget \\util\\target.txt\nind_target \\util\\indtarg.prm\n"
+    "debug c:\\diag\\\nlogger \\util\\logger.ini\n";
+const std::vector<std::string> kItems = {"scan tophigh.scr", "test refernce.cfg", "test mtf.cfg",
+                                         "test color.cfg"};
+
+// One installation per stage: stage 0 runs no item, stage n the first n.
+struct Stage {
+  std::string name;
+  std::string label;
+  fs::path folder;
+};
+
+std::vector<Stage> MakeStages(const TempFolder& root) {
+  const fs::path shipped = root.Path() / "dist";
+  CommandResult install = RunCommand(
+      Quote(CMAKE_COMMAND) + " --install " + Quote(BUILD_DIR) + " --prefix " + Quote(shipped.string()),
+      root.Path());
+  if (install.exitCode != 0) {
+    std::fprintf(stderr, "cannot install: %s%s", install.out.c_str(), install.err.c_str());
+    return {};
+  }
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"start_up", "start-up, configuration, results file"},
+      {"scan", "scan with rendering"},
+      {"reference_test", "reference-mark test"},
+      {"mtf_test", "MTF test"},
+      {"colour_test", "colour test (cut, ScanImg.tif)"}};
+  std::vector<Stage> stages;
+  for (size_t items = 0; items < names.size(); ++items) {
+    Stage stage{names[items].first, names[items].second, root.Path() / names[items].first};
+    fs::copy(shipped, stage.folder, fs::copy_options::recursive);
+    std::string config = kHead;
+    for (size_t i = 0; i < items; ++i) config += kItems[i] + "\n";
+    std::ofstream(stage.folder / "util" / "testy.alf", std::ios::binary) << config;
+    stages.push_back(stage);
+  }
+  return stages;
+}
+
+void BM_Process(benchmark::State& state, const fs::path& folder, const std::string& arguments) {
+  const std::string command = "cd " + Quote(folder.string()) +
+                              " && rm -rf diag && ZQSCAN_PROFILE=good taskset -c 0 ./scanvet " + arguments;
+  for (auto _ : state) {
+    CommandResult run = RunCommand(command, folder.parent_path());
+    if (run.exitCode != 0) {
+      state.SkipWithError(("exit code " + std::to_string(run.exitCode) + ": " + run.out).c_str());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TempFolder root;
+  const std::vector<Stage> stages = MakeStages(root);
+  if (stages.empty()) return 1;
+  // The peer: the same program started and ended before anything of its own.
+  Register("process_start", [&](benchmark::State& s) { BM_Process(s, stages.front().folder, "--help"); });
+  for (const Stage& stage : stages)
+    Register(stage.name, [&](benchmark::State& s) { BM_Process(s, stage.folder, "--batch"); });
+  BestTimes times;
+  RunBenchmarks(argc, argv, times);
+
+  const double whole = times.Ms(stages.back().name);
+  std::printf("\nWhere the time of the good run goes (best of the repetitions, one core)\n");
+  std::printf("%-40s %9s %7s\n", "stage", "ms", "share");
+  double before = times.Ms("process_start");
+  std::printf("%-40s %9.1f %6.0f%%\n", "process start and end (scanvet --help)", before,
+              100.0 * before / whole);
+  for (const Stage& stage : stages) {
+    const double until = times.Ms(stage.name);
+    std::printf("%-40s %9.1f %6.0f%%\n", stage.label.c_str(), until - before, 100.0 * (until - before) / whole);
+    before = until;
+  }
+  std::printf("%-40s %9.1f  goal 500 ms: %s\n", "whole run, process start to exit", whole,
+              whole > 0.0 && whole <= 500.0 ? "MET" : "MISSED");
+  PrintGoalTable("Whole good run; peer: the program started and ended at once (information)", times,
+                 {{"scanvet --batch, good", stages.back().name, "process_start", 0.0, ""}});
+  return 0;
+}
