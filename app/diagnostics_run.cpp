@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/run_report.h"
 #include "platform/paths.h"
 #include "testhandler/test_handler.h"
 
@@ -11,6 +12,9 @@ MRESULT RunDiagnostics(StatusSink& sink, ErrorInfo& errors) {
   TestHandler handler(std::string(1, folder.empty() ? 'C' : folder[0]));
   ClearErrorInfo(errors);
   MRESULT result = handler.ReadConfig(config.c_str(), errors);
-  if (result == MR_OKAY) result = handler.Run("All", sink, errors);
+  if (result == MR_OKAY) {
+    result = handler.Run("All", sink, errors);
+    WriteRunReport(handler.LastRun());
+  }
   return result;
 }

@@ -6,7 +6,8 @@
 
 // One press of Start: a test handler on the working directory's drive reads
 // "\util\testy.alf" below that directory and runs all its items, reporting
-// to `sink`. Returns 0 when everything passed, MR_FAILED_TEST when a
+// to `sink`, then writes the run's report page beside its results file.
+// Returns 0 when everything passed, MR_FAILED_TEST when a
 // measured test failed, else the code that stopped the configuration or the
 // run; `errors` holds the last item's record.
 MRESULT RunDiagnostics(StatusSink& sink, ErrorInfo& errors);

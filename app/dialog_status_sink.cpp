@@ -5,8 +5,6 @@
 
 #include "plugin_api/result_logger.h"
 
-namespace {
-
 std::string_view KindWord(ItemKind kind) {
   switch (kind) {
     case ITEM_TEST: return "TEST";
@@ -17,6 +15,8 @@ std::string_view KindWord(ItemKind kind) {
   }
   return {};
 }
+
+namespace {
 
 std::string_view StatusWord(ItemStatus status) {
   switch (status) {

@@ -80,6 +80,7 @@ MRESULT FileResultLogger::OpenTextFileIn(const char* baseDir, const char* subdir
   if (result != MR_OKAY) return result;
   std::string path = platform::JoinPath(directory, std::string(name ? name : "") + ".txt");
   if (!m_textFile->Open(path, platform::TextFile::Mode::Append)) return MR_FILE_OPEN_ERROR;
+  m_textFilePath = path;
   return MR_OKAY;
 }
 

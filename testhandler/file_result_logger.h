@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "common/error_info.h"
 #include "common/mresult.h"
@@ -55,6 +56,8 @@ class FileResultLogger final : public ResultLogger {
   bool SaveToDatabase() const { return m_saveToDatabase; }
   bool TextInLocalPath() const { return m_textInLocalPath; }
   bool IsTextFileOpen() const;
+  // The text file last opened, in the form it was opened by; empty before.
+  const std::string& TextFilePath() const { return m_textFilePath; }
   const char* ResultsDir() const { return m_resultsDir; }
   const char* TextLocalPath() const { return m_textLocalPath; }
   const char* DbLocalPath() const { return m_dbLocalPath; }
@@ -80,4 +83,5 @@ class FileResultLogger final : public ResultLogger {
   bool m_textInLocalPath = false;
   char m_scannerId[kScannerIdSize] = {};
   std::unique_ptr<platform::TextFile> m_textFile;
+  std::string m_textFilePath;
 };

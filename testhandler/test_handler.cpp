@@ -1,6 +1,8 @@
 // The handler's life and the run sequence.
 #include "testhandler/test_handler.h"
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <utility>
 
@@ -66,11 +68,14 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
   std::vector<std::string> names = RunList(which ? which : "");
   std::time_t start = std::time(nullptr);
   std::string textFileName = RunFileName(sink.Identification(), start);
+  m_lastRun = RunRecord{};
+  m_lastRun.start = start;
 
   // Without a logger there is no configuration to run.
   MRESULT result = m_logger ? m_logger->Status() : MR_LOGIC_ERROR;
   if (result == MR_OKAY) result = m_logger->OpenTextFile(kResultsSubdir, textFileName.c_str());
   if (result == MR_OKAY) {
+    m_lastRun.textFilePath = m_logger->TextFilePath();
     sink.WriteHeader(m_logger.get(), start);
     int step = names.empty() ? 0 : static_cast<int>(1.0 / names.size() * 100.0);
     int progress = 0;
@@ -80,18 +85,28 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
       ItemKind kind = item ? item->kind : ItemKind{};
       sink.ReportStatus(name.c_str(), kind, DPF_RUNNING, errors);
       ClearErrorInfo(errors);
+      const auto began = std::chrono::steady_clock::now();
       MRESULT r = item ? Execute(*item, errors, textFileName.c_str()) : MR_UNKNOWN_ERROR;
+      // The stage as its sink hears of its end; a stopping code that the
+      // record does not hold yet is the stage's code.
+      auto ended = [&](ItemStatus status) {
+        sink.ReportStatus(name.c_str(), kind, status, errors);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+        const MRESULT code = errors.code != MR_OKAY ? errors.code : r;
+        std::vector<MRESULT> details(errors.codes, errors.codes + std::clamp<int>(errors.codeCount, 0, ErrorInfo::kMaxEntries));
+        m_lastRun.stages.push_back({name, kind, status, code, std::move(details), took.count()});
+      };
       if (r != MR_OKAY && r < kFirstTestFailure) {
-        sink.ReportStatus(name.c_str(), kind, DPF_FAILED, errors);
+        ended(DPF_FAILED);
         AppendErrorCode(errors, r);
         result = r;
         break;
       }
       if (r == MR_OKAY && errors.code == MR_OKAY) {
-        sink.ReportStatus(name.c_str(), kind, DPF_PASSED, errors);
+        ended(DPF_PASSED);
       } else {
         ++failures;
-        sink.ReportStatus(name.c_str(), kind, DPF_FAILED, errors);
+        ended(DPF_FAILED);
         ClearErrorInfo(errors);
       }
       progress += step;
@@ -113,6 +128,7 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
     m_logger->Close();
   }
   sink.ReportFinal(end, result);
+  m_lastRun.result = result;
   return result;
 }
 
@@ -134,6 +150,7 @@ MRESULT TestHandler::Scan(const ActionItem& item) {
   int count = 0;
   MRESULT result = RunScannerScript(scanner, item.configFile.c_str(), m_areas.Slots(), &count,
                                     TestAreaSource::kMaxBitmaps);
+  if (scanner) m_lastRun.model = scanner->Connection().Model();
   ReleaseScanner(scanner);
   m_areas.SetCount(count);
   return result;

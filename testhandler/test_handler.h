@@ -10,6 +10,7 @@
 #include "plugin_api/status_sink.h"
 #include "testhandler/action_item.h"
 #include "testhandler/file_result_logger.h"
+#include "testhandler/run_record.h"
 #include "testhandler/test_area_source.h"
 
 // Reads the test configuration into action items and runs them: scans and
@@ -58,6 +59,8 @@ class TestHandler {
   const std::string& LibraryDir() const { return m_libraryDir; }
   // Null until a configuration was read to its end.
   FileResultLogger* Logger() const { return m_logger.get(); }
+  // What the last run reported.
+  const RunRecord& LastRun() const { return m_lastRun; }
   // The current bitmaps and the target table.
   TestAreaSource& Areas() { return m_areas; }
 
@@ -90,4 +93,5 @@ class TestHandler {
   std::vector<std::string> m_itemNames;
   TestAreaSource m_areas;
   std::unique_ptr<FileResultLogger> m_logger;
+  RunRecord m_lastRun;
 };

@@ -228,6 +228,7 @@ TEST_P(InstalledRun, ShowsWhatTheProfileDeserves) {
   // One results file: the header, the report blocks, the final status.
   const fs::path results = m_dist / "diag" / "Diag";
   std::vector<std::string> reports = FileNames(results, ".txt");
+  EXPECT_EQ(FileNames(results, ".html").size(), reports.size()) << "a report page beside each results file";
   if (row.report.empty()) {
     EXPECT_TRUE(reports.empty()) << "no run, no results";
     return;
@@ -245,6 +246,15 @@ TEST_P(InstalledRun, ShowsWhatTheProfileDeserves) {
   const std::string verdict = row.exitCode == 0 ? "PASSED" : "FAILED";
   EXPECT_TRUE(report.ends_with(bar + "\tFINAL TEST STATUS FOR SCANNER  IS:  " + verdict + "\n" + bar))
       << report;
+
+  // The report page beside the results file names the verdict and reads as
+  // a whole page to an independent parser.
+  const fs::path page = (results / reports[0]).replace_extension(".html");
+  ASSERT_TRUE(fs::exists(page)) << page;
+  CommandResult parsed = RunCommand(std::string(kPython) + " " + Quote(SOURCE_DIR "/check_report.py") + " " +
+                                        Quote(page.string()) + " " + verdict,
+                                    m_folder.Path());
+  EXPECT_EQ(parsed.exitCode, 0) << parsed.out << parsed.err;
 
   // The areas of a failed test, kept beside the report, readable.
   const fs::path kept = results / fs::path(reports[0]).stem();

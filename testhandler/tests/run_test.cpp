@@ -104,6 +104,36 @@ TEST_F(RunTest, FailureInTheRecordAloneIsCounted) {
   EXPECT_EQ(m_errors.codeCount, 0);
 }
 
+// Each ended item as its sink heard of it, with the code that ended it,
+// kept for the report page.
+TEST_F(RunTest, LastRunKeepsEachStageWithItsCode) {
+  WriteTestFile("color.cfg", "record.dll", "[FIXTURE]\ncode=10000\ndetail=11050\n");
+  WriteCodeTest("refernce", MR_REFERENCE_TEST_FAILED);
+  WriteCodeTest("mtf", MR_OKAY);
+  ASSERT_EQ(ReadConfig("scan top.txt\ntest color.cfg\ntest refernce.cfg\ntest mtf.cfg\n"), MR_OKAY);
+  EXPECT_EQ(Run(), MR_REFERENCE_TEST_FAILED);
+  const RunRecord& run = m_handler.LastRun();
+  EXPECT_EQ(run.result, MR_REFERENCE_TEST_FAILED);
+  ASSERT_EQ(run.stages.size(), 3u) << "mtf never ran";
+  EXPECT_EQ(run.stages[0].name, "Top_High_Res");
+  EXPECT_EQ(run.stages[0].kind, ITEM_SCAN);
+  EXPECT_EQ(run.stages[0].status, DPF_PASSED);
+  EXPECT_EQ(run.stages[0].code, MR_OKAY);
+  EXPECT_EQ(run.stages[1].status, DPF_FAILED);
+  EXPECT_EQ(run.stages[1].code, MR_FAILED_TEST);
+  EXPECT_EQ(run.stages[1].details, std::vector<MRESULT>{11050});
+  EXPECT_EQ(run.stages[2].name, "refernce");
+  EXPECT_EQ(run.stages[2].code, MR_REFERENCE_TEST_FAILED);
+  for (const StageRecord& stage : run.stages) EXPECT_GE(stage.seconds, 0.0);
+  EXPECT_TRUE(run.textFilePath.ends_with(".txt")) << run.textFilePath;
+
+  // The next run starts a fresh record.
+  ASSERT_EQ(ReadConfig(""), MR_OKAY);
+  EXPECT_EQ(Run(), MR_OKAY);
+  EXPECT_TRUE(m_handler.LastRun().stages.empty());
+  EXPECT_EQ(m_handler.LastRun().result, MR_OKAY);
+}
+
 TEST_F(RunTest, EmptyListReportsOnlyTheEnd) {
   ASSERT_EQ(ReadConfig(""), MR_OKAY);
   EXPECT_EQ(Run(), MR_OKAY);

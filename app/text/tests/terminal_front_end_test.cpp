@@ -50,10 +50,12 @@ TEST_F(TerminalFrontEnd, PassingRunShowsFourTicksAndExitsZero) {
                            "[ok] ZQ Scanner Diagnostics Test complete."})
     EXPECT_TRUE(Contains(run.output, line)) << line << "\n" << run.output;
   EXPECT_FALSE(Contains(run.output, "DPF_")) << "status lines only with --verbose";
-  // The run's result file begins with the dialog's header.
+  // The run's result file begins with the dialog's header; its report page
+  // sits beside it.
   bool header = false;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(m_install.Path() / "results")) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().extension() == ".html") continue;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(".html")));
     EXPECT_EQ(entry.path().filename().string().substr(0, 4), "L000");
     header = m_install.Folder().Read(std::filesystem::relative(entry.path(), m_install.Path()).string())
                  .rfind("SCANNER TEST\r\n\r\n", 0) == 0;

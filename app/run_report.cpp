@@ -1,0 +1,125 @@
+#include "app/run_report.h"
+
+#include <cstdio>
+
+#include "app/dialog_status_sink.h"
+#include "app/scanner_models.h"
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr std::string_view kStyle =
+    "body{font-family:sans-serif;margin:2em;color:#222}"
+    "h1{margin:0 0 .2em}.passed{color:#1a7f37}.failed{color:#c62828}"
+    "table{border-collapse:collapse;margin:1em 0}"
+    "th,td{border:1px solid #ccc;padding:.3em .7em;text-align:left}"
+    "th{background:#f3f3f3}td.time{text-align:right}"
+    "dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1em}dd{margin:0}";
+
+std::string Cell(std::string_view text, std::string_view cssClass = {}) {
+  std::string cell = cssClass.empty() ? "<td>" : "<td class=\"" + std::string(cssClass) + "\">";
+  return cell + EscapeHtml(text) + "</td>";
+}
+
+std::string CodeText(MRESULT code) { return code == MR_OKAY ? "MR_OKAY" : MResultText(code); }
+
+// The stage's code text, then each code of its record on a line of its own.
+std::string CodeTexts(const StageRecord& stage) {
+  std::string cell = "<td>" + EscapeHtml(CodeText(stage.code));
+  for (MRESULT detail : stage.details)
+    cell += "<br>" + EscapeHtml(std::to_string(detail) + ", " + CodeText(detail));
+  return cell + "</td>";
+}
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", seconds);
+  return text;
+}
+
+std::string VerdictDetail(MRESULT result) {
+  if (result == MR_OKAY) return "Every stage passed.";
+  if (result == MR_FAILED_TEST) return "One or more measured tests failed.";
+  return "The run stopped: " + std::to_string(result) + ", " + MResultText(result);
+}
+
+// "ZQ313, ZQ ColorDesk 313 Pro": the identifier before the comma, the name after.
+void DescribeModel(int model, std::string& name, std::string& identification) {
+  const std::string text = ModelDisplayText(model);
+  const size_t comma = text.find(", ");
+  name = comma == std::string::npos ? text : text.substr(comma + 2);
+  identification = comma == std::string::npos ? "" : text.substr(0, comma) + " ";
+  identification += "(model number " + std::to_string(model) + ")";
+}
+
+std::string FileName(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+std::string EscapeHtml(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&#39;"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string RunReportPath(std::string_view textFilePath) {
+  const size_t slash = textFilePath.find_last_of("\\/");
+  const size_t dot = textFilePath.rfind('.');
+  const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  return std::string(hasExtension ? textFilePath.substr(0, dot) : textFilePath) + ".html";
+}
+
+std::string RunReportHtml(const RunRecord& run, std::string_view version) {
+  const bool passed = run.result == MR_OKAY;
+  const std::string verdictClass = passed ? "passed" : "failed";
+  std::string modelName, identification;
+  DescribeModel(run.model, modelName, identification);
+
+  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  page += "<title>Scanner test: " + std::string(passed ? "PASSED" : "FAILED") + "</title>\n";
+  page += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  page += "<h1 id=\"verdict\" class=\"" + verdictClass + "\">" + (passed ? "PASSED" : "FAILED") + "</h1>\n";
+  page += "<p>" + EscapeHtml(VerdictDetail(run.result)) + "</p>\n";
+
+  page += "<table id=\"stages\">\n<tr><th>Item</th><th>Kind</th><th>Result</th><th>Code</th><th>Code text</th>"
+          "<th>Time</th></tr>\n";
+  for (const StageRecord& stage : run.stages) {
+    const bool stagePassed = stage.status == DPF_PASSED;
+    page += "<tr>" + Cell(stage.name) + Cell(KindWord(stage.kind)) +
+            Cell(stagePassed ? "passed" : "failed", stagePassed ? "passed" : "failed") +
+            Cell(std::to_string(stage.code)) + CodeTexts(stage) + Cell(Seconds(stage.seconds), "time") + "</tr>\n";
+  }
+  page += "</table>\n";
+
+  page += "<dl>\n<dt>Scanner model</dt><dd>" + EscapeHtml(modelName) + "</dd>\n";
+  page += "<dt>Identification</dt><dd>" + EscapeHtml(identification) + "</dd>\n";
+  page += "<dt>Results file</dt><dd>" + EscapeHtml(FileName(run.textFilePath)) + "</dd>\n";
+  page += "<dt>Program</dt><dd>scanvet " + EscapeHtml(version) + "</dd>\n</dl>\n";
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+bool WriteRunReport(const RunRecord& run) {
+  if (run.textFilePath.empty()) return false;
+  const std::string page = RunReportHtml(run, SCANVET_VERSION);
+  platform::FileReplacement replacement(RunReportPath(run.textFilePath));
+  if (!replacement.Begin()) return false;
+  platform::RawFile file;
+  bool written = file.Open(replacement.TempPath(), platform::RawFile::kWrite) &&
+                 file.Write(page.data(), page.size()) == static_cast<int64_t>(page.size());
+  written = file.Close() && written;
+  return written && replacement.Commit();
+}

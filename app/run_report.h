@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "testhandler/run_record.h"
+
+// The page written beside a run's results text file: the verdict, one row
+// per stage, the scanner and the program. One self-contained HTML file that
+// needs no network and no script.
+
+// `text` with &, <, >, " and ' written as entities.
+std::string EscapeHtml(std::string_view text);
+
+// The results file's path with ".html" in place of its extension.
+std::string RunReportPath(std::string_view textFilePath);
+
+// The whole page of `run`, made by program `version`.
+std::string RunReportHtml(const RunRecord& run, std::string_view version);
+
+// Writes the page of `run` beside its results file, whole or not at all.
+// False when the run opened no results file or the page could not be written.
+bool WriteRunReport(const RunRecord& run);
