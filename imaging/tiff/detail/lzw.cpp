@@ -30,19 +30,30 @@ class BitWriter {
   void Start(ByteSink& sink) { m_out.Start(sink); }
 
   int Put(Pending& pending, uint32_t code, int width) {
-    pending.bits = (pending.bits << width) | code;
-    pending.count += width;
-    if (pending.count < 32) return TIFF_OK;
     int status = TIFF_OK;
     uint8_t* out = m_out.Reserve(4, status);
+    m_out.Commit(static_cast<size_t>(Add(pending, out, code, width) - out));
+    return status;
+  }
+
+  // Room for `size` bytes of codes put with Add, then handed back with Commit.
+  uint8_t* Reserve(size_t size, int& status) { return m_out.Reserve(size, status); }
+  void Commit(const uint8_t* start, const uint8_t* end) {
+    m_out.Commit(static_cast<size_t>(end - start));
+  }
+
+  // Adds a code; whole 32-bit words go to `out`. Returns the end of them.
+  static uint8_t* Add(Pending& pending, uint8_t* out, uint32_t code, int width) {
+    pending.bits = (pending.bits << width) | code;
+    pending.count += width;
+    if (pending.count < 32) return out;
     pending.count -= 32;
-    uint32_t word = static_cast<uint32_t>(pending.bits >> pending.count);
+    const uint32_t word = static_cast<uint32_t>(pending.bits >> pending.count);
     out[0] = static_cast<uint8_t>(word >> 24);
     out[1] = static_cast<uint8_t>(word >> 16);
     out[2] = static_cast<uint8_t>(word >> 8);
     out[3] = static_cast<uint8_t>(word);
-    m_out.Commit(4);
-    return status;
+    return out + 4;
   }
 
   // Pads the last byte with zero bits and hands everything to the sink.
@@ -113,35 +124,26 @@ class LzwCodec : public Codec {
       m_children.reset(static_cast<uint16_t*>(std::calloc(kTableSize * 256, sizeof(uint16_t))));
       if (!m_children) return TIFF_ERR_WRITE;
     }
+    ClearTable();
     m_writer.Start(sink);
-    m_coder.pending = {};
-    ResetTable(m_coder);
+    m_coder = {};
     m_prefix = kNoPrefix;
     return m_writer.Put(m_coder.pending, kClear, kMinWidth);
   }
 
+  // Strings are matched first and their codes written afterwards, a piece of
+  // the line at a time: the matching loop then does nothing but follow the
+  // table, and the bit packing runs in a loop of its own.
   int EncodeRow(const uint8_t* row, size_t size) override {
-    int status = TIFF_OK;
     size_t i = 0;
     if (m_prefix == kNoPrefix && size > 0) m_prefix = row[i++];
-    uint32_t prefix = m_prefix;
-    Coder coder = m_coder;
-    uint16_t* children = m_children.get();
-    for (; i < size; ++i) {
-      const uint32_t c = row[i];
-      const uint32_t slot = c << 12 | prefix;
-      if (const uint16_t child = children[slot]) {
-        prefix = child;
-        continue;
-      }
-      status |= m_writer.Put(coder.pending, prefix, coder.width);
-      children[slot] = static_cast<uint16_t>(coder.next);
-      m_used[coder.used++] = slot;
-      status |= CountCode(coder);
-      prefix = c;
+    int status = TIFF_OK;
+    while (i < size) {
+      const size_t piece = size - i < kPiece ? size - i : kPiece;
+      const size_t codes = Match(row + i, piece);
+      status |= WriteCodes(codes);
+      i += piece;
     }
-    m_prefix = prefix;
-    m_coder = coder;
     return status == TIFF_OK ? TIFF_OK : TIFF_ERR_WRITE;
   }
 
@@ -163,31 +165,102 @@ class LzwCodec : public Codec {
   static constexpr uint32_t kNoPrefix = ~0u;
   // Entries a table holds before it restarts.
   static constexpr uint32_t kEntries = kLastCode + 1 - kFirstFree;
+  // Bytes matched before their codes are written.
+  static constexpr size_t kPiece = 4096;
 
-  // The state of the coding: a row works on a copy in a local, which stays
-  // in registers.
+  // The state of the code writing: a loop works on a copy in a local, which
+  // stays in registers.
   struct Coder {
     uint32_t next = kFirstFree;  // the next code to assign
     int width = kMinWidth;       // bits of the codes now
-    uint32_t used = 0;           // slots of the string table set since the restart
     BitWriter::Pending pending;
   };
 
-  // Only the slots set are cleared, so a restart costs what was used.
-  void ResetTable(Coder& coder) {
-    uint16_t* children = m_children.get();
-    for (uint32_t i = 0; i < coder.used; ++i) children[m_used[i]] = 0;
-    coder.used = 0;
-    coder.next = kFirstFree;
-    coder.width = kMinWidth;
+  // Follows the string table through `size` bytes, adding the new strings,
+  // and leaves the codes to write in m_codes; returns their count. The
+  // table restarts where the writer will put a ClearCode.
+  size_t Match(const uint8_t* bytes, size_t size) {
+    uint16_t* const children = m_children.get();
+    uint16_t* codes = m_codes.data();
+    uint32_t prefix = m_prefix;
+    uint32_t next = m_next;
+    const uint8_t* p = bytes;
+    const uint8_t* const end = bytes + size;
+    while (p < end) {
+      // No restart can fall due before this many bytes have been matched,
+      // so the inner loop need not look for one.
+      const size_t room = kLastCode + 1 - next;
+      const uint8_t* const stop = end - p < static_cast<ptrdiff_t>(room) ? end : p + room;
+      for (; p < stop; ++p) {
+        const uint32_t c = *p;
+        const uint32_t slot = c << 12 | prefix;
+        if (const uint32_t child = children[slot]) {
+          prefix = child;
+          continue;
+        }
+        *codes++ = static_cast<uint16_t>(prefix);
+        children[slot] = static_cast<uint16_t>(next);
+        m_used[next - kFirstFree] = slot;
+        ++next;
+        prefix = c;
+      }
+      if (next > kLastCode) {
+        m_next = next;
+        ClearTable();
+        next = kFirstFree;
+      }
+    }
+    m_prefix = prefix;
+    m_next = next;
+    return static_cast<size_t>(codes - m_codes.data());
   }
 
-  // Counts a new table entry: widens the codes or restarts the table.
+  // Writes the codes Match left, widening them and putting the ClearCodes
+  // as CountCode does, into room reserved for all of them at once.
+  int WriteCodes(size_t count) {
+    int status = TIFF_OK;
+    // At most 12 bits a code, a ClearCode per restart and the bits pending.
+    uint8_t* const start = m_writer.Reserve((count + count / kEntries + 2) * 2 + 8, status);
+    uint8_t* out = start;
+    Coder coder = m_coder;
+    uint32_t limit = WidthLimit(coder.width);
+    for (size_t i = 0; i < count; ++i) {
+      out = BitWriter::Add(coder.pending, out, m_codes[i], coder.width);
+      if (++coder.next <= limit) continue;
+      if (coder.next > kLastCode) {
+        out = BitWriter::Add(coder.pending, out, kClear, coder.width);
+        coder.next = kFirstFree;
+        coder.width = kMinWidth;
+      } else {
+        ++coder.width;
+      }
+      limit = WidthLimit(coder.width);
+    }
+    m_writer.Commit(start, out);
+    m_coder = coder;
+    return status;
+  }
+
+  // The last code before the one that widens the codes or restarts the table.
+  static uint32_t WidthLimit(int width) {
+    return width < kMaxWidth ? (1u << width) - 1 : kLastCode;
+  }
+
+  // Only the slots set are cleared, so a restart costs what was used.
+  void ClearTable() {
+    uint16_t* children = m_children.get();
+    for (uint32_t i = 0; i < m_next - kFirstFree; ++i) children[m_used[i]] = 0;
+    m_next = kFirstFree;
+  }
+
+  // Counts a new table entry: widens the codes or restarts the table with a
+  // ClearCode (the matching has restarted its table at the same entry).
   int CountCode(Coder& coder) {
     ++coder.next;
     if (coder.next > kLastCode) {
       int status = m_writer.Put(coder.pending, kClear, coder.width);
-      ResetTable(coder);
+      coder.next = kFirstFree;
+      coder.width = kMinWidth;
       return status;
     }
     if (coder.next > (1u << coder.width) - 1 && coder.width < kMaxWidth) ++coder.width;
@@ -201,9 +274,11 @@ class LzwCodec : public Codec {
   // cache. Made by the first strip encoded; calloc zeroes a block this big
   // with fresh pages of the system, so only the pages used are ever touched.
   std::unique_ptr<uint16_t[], decltype(&std::free)> m_children{nullptr, &std::free};
-  std::array<uint32_t, kEntries> m_used;  // the slots set since the last restart
-  Coder m_coder;
+  std::array<uint32_t, kEntries> m_used;  // the slot of each entry since the restart, by code
+  uint32_t m_next = kFirstFree;           // the next code the table assigns
   uint32_t m_prefix = kNoPrefix;
+  std::array<uint16_t, kPiece> m_codes;  // codes matched, not written yet
+  Coder m_coder;
 
   // Decoder: where each code's string lies, in the output or the byte table.
   struct Entry {
