@@ -33,14 +33,14 @@ class InstalledFiles : public InstallationFixture {
 };
 
 TEST_F(InstalledFiles, ReportsEachEntryFoundWithItsSizeOrMissing) {
-  m_windows.Write("twain.dll", "12345");
+  m_windows.Write("zqscan32.dll", "12345");
   m_system.Write("zqscnmgr.dll", "123");
   WriteList(
       "ZQ314, ZQ ColorDesk 314 Pro\n3\n"
-      "Win\ntwain.dll\n5\nunused\n"
+      "Win\nzqscan32.dll\n5\nunused\n"
       "System\nzqscnmgr.dll\n4\nunused\n"
       "  Win\t\n  gone.dll  \n7\n\n");
-  EXPECT_EQ(Report(), Found(WindowsFolder() + "\\twain.dll", true) +
+  EXPECT_EQ(Report(), Found(WindowsFolder() + "\\zqscan32.dll", true) +
                           Found(SystemFolder() + "\\zqscnmgr.dll", false) +
                           Missing(WindowsFolder() + "\\gone.dll"));
 }
