@@ -191,5 +191,7 @@ void GetTestNameVersion(char* name, char* version) {
 
 MRESULT RunTest(TestContext* context) {
   if (!context) return MR_LOGIC_ERROR;
+  // Without the run's record there is nowhere to say what failed.
+  if (!context->errors) return MR_NULL_PARAMETER;
   return ReferenceTest(*context).Run();
 }

@@ -90,6 +90,12 @@ class RefernceTest : public ::testing::Test {
   std::unique_ptr<MBitmap> m_image;
 };
 
+TEST_F(RefernceTest, MissingContextParts) {
+  EXPECT_EQ(m_library.RunTest(nullptr), MR_LOGIC_ERROR);
+  TestContext context{};
+  EXPECT_EQ(m_library.RunTest(&context), MR_NULL_PARAMETER);  // no error record
+}
+
 TEST_F(RefernceTest, NameAndVersion) { EXPECT_EQ(m_library.NameAndVersion(), "Refernce 0.1"); }
 
 TEST_F(RefernceTest, PassingRunReportsAndHandsBackTheRawResults) {
