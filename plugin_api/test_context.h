@@ -6,6 +6,7 @@
 #include "common/error_info.h"
 
 class MBitmap;
+class MeasurementSink;
 class ResultLogger;
 class Scanner;
 
@@ -27,7 +28,10 @@ struct TestContext {
   char debugDir[kTextSize];
   char resultsSubdir[kTextSize];
   char textFileName[kTextSize];
-  uint8_t reserved[kReservedSize];
+  // Where measured values go besides the report; null when the program
+  // keeps none (it zeroes the whole record, reserved bytes included).
+  MeasurementSink* measurements;
+  uint8_t reserved[kReservedSize - sizeof(void*)];
   // Out: the target's shift in inches found by the test, 0.0 on entry.
   float xOffset;
   float yOffset;
@@ -49,7 +53,8 @@ static_assert(offsetof(TestContext, indTargetFile) == 528 + kShift);
 static_assert(offsetof(TestContext, debugDir) == 784 + kShift);
 static_assert(offsetof(TestContext, resultsSubdir) == 1040 + kShift);
 static_assert(offsetof(TestContext, textFileName) == 1296 + kShift);
-static_assert(offsetof(TestContext, reserved) == 1552 + kShift);
+static_assert(offsetof(TestContext, measurements) == 1552 + kShift);
+static_assert(offsetof(TestContext, reserved) == 1552 + kShift + sizeof(void*));
 static_assert(offsetof(TestContext, xOffset) == 1712 + kShift);
 static_assert(offsetof(TestContext, yOffset) == 1716 + kShift);
 }  // namespace test_context_layout

@@ -1,11 +1,53 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/mresult.h"
 #include "plugin_api/status_sink.h"
+
+// A small 8-bit RGB picture, rows top-down, 3 bytes per pixel, no padding.
+struct RgbPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+// A value a test measured, with the limits it was judged against.
+struct MeasurementRecord {
+  std::string quantity;  // one of measure:: (plugin_api/measurement_sink.h)
+  std::string unit;
+  int area = -1;     // the stage's area (index into StageRecord::areas); -1 for none
+  int channel = -1;  // 0 red, 1 green, 2 blue; -1 for none
+  double value = 0;
+  double low = NAN;   // NaN: no limit on that side
+  double high = NAN;
+  bool passed = true;
+};
+
+enum class AreaOutcome { kPassed, kFailed, kNotRun };
+
+// One test area of a stage and where it was cut from a scan.
+struct AreaRecord {
+  std::string label;
+  int scan = -1;  // index into RunRecord::scans; -1 when it was not cut from one
+  // The area on that scan, in the scan's pixels.
+  double left = 0, top = 0, width = 0, height = 0;
+  AreaOutcome outcome = AreaOutcome::kNotRun;
+  std::string savedImage;  // path of the area's saved TIFF; empty when none
+  RgbPicture picture;      // the area at full size, kept for failed stages only
+};
+
+// A line found by a test (a reference mark's edge), in the scan's pixels.
+struct MarkRecord {
+  int scan = -1;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::string label;
+};
 
 // What one item of a run ended with, as its sink was told.
 struct StageRecord {
@@ -15,13 +57,43 @@ struct StageRecord {
   MRESULT code = MR_OKAY;       // the record's code when the item ended
   std::vector<MRESULT> details;  // the record's list of codes, e.g. each failed measurement
   double seconds = 0;
+  std::vector<MeasurementRecord> measurements;
+  std::vector<AreaRecord> areas;
+  std::vector<MarkRecord> marks;
+};
+
+// One scan of the run as it was taken, with a thumbnail to draw areas on.
+struct ScanRecord {
+  std::string name;  // the scan item's name
+  int width = 0;     // the scan in pixels
+  int height = 0;
+  double xResolution = 0;  // dots per inch
+  double yResolution = 0;
+  // Settings used, as label and value, e.g. {"Resolution", "300 x 300 dpi"}.
+  std::vector<std::pair<std::string, std::string>> settings;
+  RgbPicture thumbnail;  // the whole scan scaled down; thumbnail pixel = scan pixel * thumbnail.width / width
+};
+
+// One earlier run, as history.csv keeps it.
+struct HistoryRow {
+  std::string time;  // "YYYY-MM-DD HH:MM:SS"
+  std::string model;
+  std::string verdict;  // "PASSED" or "FAILED"
+  std::vector<double> values;  // one per RunHistory::columns; NaN when not measured
+};
+
+struct RunHistory {
+  std::vector<std::string> columns;  // the measured values' names, e.g. "X location"
+  std::vector<HistoryRow> rows;      // oldest first
 };
 
 // What a run reported, kept for the report written beside its text file.
 struct RunRecord {
   std::vector<StageRecord> stages;
+  std::vector<ScanRecord> scans;
   MRESULT result = MR_OKAY;
   int model = 0;              // the scanner's model number at the last scan; 0 unknown
   std::string textFilePath;   // empty when no results file was opened
   std::time_t start = 0;
+  RunHistory history;  // earlier runs and this one, last
 };

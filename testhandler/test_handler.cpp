@@ -94,7 +94,13 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
         const MRESULT code = errors.code != MR_OKAY ? errors.code : r;
         std::vector<MRESULT> details(errors.codes, errors.codes + std::clamp<int>(errors.codeCount, 0, ErrorInfo::kMaxEntries));
-        m_lastRun.stages.push_back({name, kind, status, code, std::move(details), took.count()});
+        StageRecord& stage = m_lastRun.stages.emplace_back();
+        stage.name = name;
+        stage.kind = kind;
+        stage.status = status;
+        stage.code = code;
+        stage.details = std::move(details);
+        stage.seconds = took.count();
       };
       if (r != MR_OKAY && r < kFirstTestFailure) {
         ended(DPF_FAILED);

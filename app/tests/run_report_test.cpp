@@ -33,12 +33,24 @@ TEST(RunReportPath, PutsTheHtmlExtensionInPlaceOfTheResultsFiles) {
   EXPECT_EQ(RunReportPath("/tmp/run.d/L000"), "/tmp/run.d/L000.html") << "a dot in a folder name";
 }
 
+StageRecord Stage(std::string name, ItemKind kind, ItemStatus status, MRESULT code, double seconds,
+                  std::vector<MRESULT> details = {}) {
+  StageRecord stage;
+  stage.name = std::move(name);
+  stage.kind = kind;
+  stage.status = status;
+  stage.code = code;
+  stage.seconds = seconds;
+  stage.details = std::move(details);
+  return stage;
+}
+
 RunRecord PassedRun() {
   RunRecord run;
   run.model = 13;
   run.textFilePath = "C:\\diag\\Diag\\L0001217.txt";
-  run.stages = {{"Top_High_Res", ITEM_SCAN, DPF_PASSED, MR_OKAY, {}, 3.25},
-                {"refernce", ITEM_REQTEST, DPF_PASSED, MR_OKAY, {}, 0.5}};
+  run.stages = {Stage("Top_High_Res", ITEM_SCAN, DPF_PASSED, MR_OKAY, 3.25),
+                Stage("refernce", ITEM_REQTEST, DPF_PASSED, MR_OKAY, 0.5)};
   return run;
 }
 
@@ -70,7 +82,7 @@ TEST(RunReportHtml, FailedRunShowsEachStagesCodeAndEscapesOutsideTexts) {
   RunRecord run = PassedRun();
   run.model = 0;
   run.textFilePath = "/results/<b>&.txt";
-  run.stages.push_back({"mtf<i>\"&'", ITEM_TEST, DPF_FAILED, MR_FAILED_TEST, {MR_MTF_X_RED, MR_MTF_X_GREEN}, 1.0});
+  run.stages.push_back(Stage("mtf<i>\"&'", ITEM_TEST, DPF_FAILED, MR_FAILED_TEST, 1.0, {MR_MTF_X_RED, MR_MTF_X_GREEN}));
   run.result = MR_FAILED_TEST;
   const std::string page = RunReportHtml(run, "1.0");
   EXPECT_NE(page.find("<h1 id=\"verdict\" class=\"failed\">FAILED</h1>"), std::string::npos) << page;
@@ -88,7 +100,7 @@ TEST(RunReportHtml, FailedRunShowsEachStagesCodeAndEscapesOutsideTexts) {
 TEST(RunReportHtml, StoppedRunGivesTheCodeThatStoppedIt) {
   RunRecord run = PassedRun();
   run.stages.resize(1);
-  run.stages[0] = {"Top_High_Res", ITEM_SCAN, DPF_FAILED, MR_NO_SCANNER, {}, 0.0};
+  run.stages[0] = Stage("Top_High_Res", ITEM_SCAN, DPF_FAILED, MR_NO_SCANNER, 0.0);
   run.result = MR_NO_SCANNER;
   const std::string page = RunReportHtml(run, "1.0");
   EXPECT_NE(page.find("class=\"failed\">FAILED</h1>"), std::string::npos) << page;
