@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "common/export.h"
 #include "common/mresult.h"
 #include "common/param_file.h"
+#include "plugin_api/measurement_sink.h"
 #include "plugin_api/plugin_entries.h"
 #include "plugin_api/report_writer.h"
 #include "plugin_api/test_context.h"
@@ -29,6 +31,7 @@ constexpr char kSection[] = "[TEST_SECTION]";
 constexpr int kChannels = 3;
 // The reference of a run that measures none: normalised values come out tiny.
 constexpr float kNoReference = 100000.0f;
+constexpr double kNoLimit = std::numeric_limits<double>::quiet_NaN();
 
 // One measured area of a set.
 struct AreaRecord {
@@ -43,6 +46,9 @@ struct AreaSet {
   const char* numberKey;
   MRESULT firstCode;  // the red code; green, blue, red-green, blue-green follow
   int32_t direction;
+  const char* mtfQuantity;
+  const char* redGreenQuantity;
+  const char* blueGreenQuantity;
   int32_t number = 0;
   int16_t window = 0;
   float minimum[kChannels] = {};
@@ -134,7 +140,9 @@ class MtfTest {
     bool tooLow = false;
     for (int c = 0; c < kChannels; ++c) {
       m_reference[c] = contrast[2 * c];
-      tooLow = tooLow || m_reference[c] < m_referenceMinimum[c];
+      const bool low = m_reference[c] < m_referenceMinimum[c];
+      Record({measure::kReference, "", 0, c, m_reference[c], m_referenceMinimum[c], kNoLimit, !low});
+      tooLow = tooLow || low;
     }
     if (tooLow) {
       m_errors.code = MR_FAILED_TEST;
@@ -171,6 +179,13 @@ class MtfTest {
                              blue < set.minimum[2],
                              std::fabs(record.redDifference) > m_redGreenMaximum,
                              std::fabs(record.blueDifference) > m_blueGreenMaximum};
+      const int area = first + i;
+      for (int c = 0; c < kChannels; ++c)
+        Record({set.mtfQuantity, "", area, c, record.mtf[c], set.minimum[c], kNoLimit, !failed[c]});
+      Record({set.redGreenQuantity, "", area, -1, record.redDifference, -m_redGreenMaximum,
+              m_redGreenMaximum, !failed[3]});
+      Record({set.blueGreenQuantity, "", area, -1, record.blueDifference, -m_blueGreenMaximum,
+              m_blueGreenMaximum, !failed[4]});
       for (int check = 0; check < 5; ++check) {
         if (!failed[check]) continue;
         AppendErrorCode(m_errors, set.firstCode + check);
@@ -183,6 +198,10 @@ class MtfTest {
     set.weightedAverage = static_cast<float>(
         (4 * set.average[1] + 3 * (set.average[0] + set.average[2])) * 0.1);
     if (m_errors.codeCount > 0) m_errors.code = MR_FAILED_TEST;
+  }
+
+  void Record(const Measurement& measurement) {
+    if (m_context.measurements) m_context.measurements->Record(measurement);
   }
 
   void WriteReport() {
@@ -229,8 +248,8 @@ class MtfTest {
   float m_redGreenMaximum = 0.0f;
   float m_blueGreenMaximum = 0.0f;
   float m_reference[kChannels] = {kNoReference, kNoReference, kNoReference};
-  AreaSet m_x{"x_num", MR_MTF_X_RED, 0};
-  AreaSet m_y{"y_num", MR_MTF_Y_RED, 1};
+  AreaSet m_x{"x_num", MR_MTF_X_RED, 0, measure::kXMtf, measure::kXRedGreen, measure::kXBlueGreen};
+  AreaSet m_y{"y_num", MR_MTF_Y_RED, 1, measure::kYMtf, measure::kYRedGreen, measure::kYBlueGreen};
 };
 
 }  // namespace

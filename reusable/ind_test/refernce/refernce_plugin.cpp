@@ -15,6 +15,7 @@
 #include "imaging/analysis/image_analysis.h"
 #include "imaging/bitmap.h"
 #include "imaging/tiff/disk_file.h"
+#include "plugin_api/measurement_sink.h"
 #include "plugin_api/plugin_entries.h"
 #include "plugin_api/report_writer.h"
 #include "plugin_api/test_context.h"
@@ -35,6 +36,8 @@ constexpr float kUnmeasured = -100.0f;
 struct EdgeTest {
   char axis;
   MRESULT outOfSpec;
+  const char* quantity;
+  const char* edgeLabel;
   float xStart = 0.0f;
   float yStart = 0.0f;
   float xExtent = 0.0f;
@@ -140,6 +143,7 @@ class ReferenceTest {
     char direction[2] = {};
     float raw = 0.0f;
     const MRESULT found = FindEdge(search, samples.get(), direction, &raw);
+    if (found == MR_OKAY) MarkEdge(test, *area, width, height, raw);
     if (found != MR_OKAY) {
       Fail(found);
     } else if (std::strcmp(direction, "f") != 0) {
@@ -147,11 +151,40 @@ class ReferenceTest {
     } else {
       test.raw = raw;
       test.location = -raw - test.delta;
-      if (test.location < m_minRange || test.location > m_maxRange) Fail(test.outOfSpec);
+      const bool inRange = !(test.location < m_minRange || test.location > m_maxRange);
+      if (!inRange) Fail(test.outOfSpec);
+      RecordLocation(test, inRange);
       // The Y area follows the size of the X deviation, whatever its sign.
       if (&test == &m_x) m_y.xStart -= std::fabs(raw);
     }
     return MR_OKAY;
+  }
+
+  void RecordLocation(const EdgeTest& test, bool passed) {
+    if (!m_context.measurements) return;
+    m_context.measurements->Record(
+        {test.quantity, "inch", 0, -1, test.location, m_minRange, m_maxRange, passed});
+  }
+
+  // The edge as a line across the searched block, in pixels of the area
+  // image: the block's corner is where SetPositionInches put it.
+  void MarkEdge(const EdgeTest& test, const MBitmap& area, int32_t width, int32_t height, float raw) {
+    if (!m_context.measurements) return;
+    const double left = std::trunc(double{area.GetXResolution()} * test.xStart + 0.5);
+    const double top = std::trunc(double{area.GetYResolution()} * test.yStart + 0.5);
+    // FindEdge counts from the end it searched from: the start for a
+    // nominal of 0 or more, the far end for a negative one.
+    const bool forwards = test.nominal >= 0.0f;
+    const double inches = forwards ? double{raw} + test.nominal : -double{test.nominal} - raw;
+    MeasuredMark mark{0, left, top, left + width, top + height, test.edgeLabel};
+    if (test.axis == 'X') {
+      const double along = inches * area.GetXResolution();
+      mark.x0 = mark.x1 = forwards ? left + along : left + width - along;
+    } else {
+      const double along = inches * area.GetYResolution();
+      mark.y0 = mark.y1 = forwards ? top + along : top + height - along;
+    }
+    m_context.measurements->Mark(mark);
   }
 
   void Fail(MRESULT code) {
@@ -176,8 +209,8 @@ class ReferenceTest {
   TestContext& m_context;
   ErrorInfo* m_errors;
   ReportWriter m_report;
-  EdgeTest m_x{'X', MR_REFER_XREF_OUT_OF_SPEC};
-  EdgeTest m_y{'Y', MR_REFER_YREF_OUT_OF_SPEC};
+  EdgeTest m_x{'X', MR_REFER_XREF_OUT_OF_SPEC, measure::kXLocation, "X edge"};
+  EdgeTest m_y{'Y', MR_REFER_YREF_OUT_OF_SPEC, measure::kYLocation, "Y edge"};
   float m_minRange = 0.0f;
   float m_maxRange = 0.0f;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "imaging/bitmap.h"
 #include "testsupport/direct_mtf.h"
 #include "testsupport/plugin_harness.h"
+#include "testsupport/recording_measurements.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -51,7 +53,7 @@ Sample Rows(int low, int contrast) {
 }
 
 class MtfPlugin : public ::testing::Test {
- protected:
+ public:
   void SetUp() override { ASSERT_TRUE(m_library.IsLoaded()) << MTF_PATH; }
 
   FindMTFProc FindMTF() const { return m_library.Find<FindMTFProc>("FindMTF"); }
@@ -326,6 +328,82 @@ TEST_F(MtfPlugin, ReferenceEqualToItsMinimumPasses) {
   ASSERT_EQ(Run(Section("0.25", "1", "1", "1", "200 200 200")), MR_OKAY);
   EXPECT_EQ(m_call.errors.code, MR_OKAY);
 }
+
+// Each recorded value as "quantity area channel: value [low, high] verdict".
+std::vector<std::string> Described(const RecordingMeasurements& sink) {
+  std::vector<std::string> lines;
+  for (const auto& kept : sink.Measurements()) {
+    const Measurement& m = kept.measurement;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %d %d: %.3f [%.3f, %.3f] %s", kept.quantity.c_str(), m.area,
+                  m.channel, m.value, m.low, m.high, m.passed ? "passed" : "failed");
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+struct SinkCase {
+  const char* name;
+  std::string parameters;
+  std::vector<std::string> recorded;
+};
+
+class MtfMeasurements : public MtfPlugin, public ::testing::WithParamInterface<SinkCase> {};
+
+// Every value the report prints per area reaches the sink with the limits it
+// was judged against, on the area it was measured on (0 is the reference);
+// the report stays as it is without a sink.
+TEST_P(MtfMeasurements, EveryJudgedValueReachesTheSink) {
+  const SinkCase& c = GetParam();
+  StandardAreas();
+  ASSERT_EQ(Run(c.parameters), MR_OKAY);
+  const std::vector<std::string> withoutSink = Lines();
+  const ErrorInfo errorsWithoutSink = m_call.errors;
+
+  RecordingMeasurements sink;
+  PluginCall call;
+  for (size_t i = 0; i < m_images.size(); ++i) call.areas[i] = m_images[i].get();
+  call.SetConfigFile(m_folder.Write("mtf.prm", c.parameters));
+  call.Context()->measurements = &sink;
+  ASSERT_EQ(m_library.RunTest(call.Context()), MR_OKAY);
+  EXPECT_EQ(Described(sink), c.recorded);
+  EXPECT_EQ(call.logger.Lines(), withoutSink);
+  EXPECT_EQ(std::memcmp(&call.errors, &errorsWithoutSink, sizeof(ErrorInfo)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MtfMeasurements,
+    ::testing::Values(
+        SinkCase{"Passing", MtfPlugin::Section(),
+                 {"Reference contrast 0 0: 200.000 [20.000, nan] passed",
+                  "Reference contrast 0 1: 200.000 [20.000, nan] passed",
+                  "Reference contrast 0 2: 200.000 [20.000, nan] passed",
+                  "X MTF 1 0: 0.400 [0.300, nan] passed", "X MTF 1 1: 0.500 [0.300, nan] passed",
+                  "X MTF 1 2: 0.500 [0.300, nan] passed",
+                  "X red/green 1 -1: -0.200 [-0.250, 0.250] passed",
+                  "X blue/green 1 -1: 0.000 [-0.100, 0.100] passed",
+                  "Y MTF 2 0: 0.600 [0.300, nan] passed", "Y MTF 2 1: 0.600 [0.300, nan] passed",
+                  "Y MTF 2 2: 0.600 [0.300, nan] passed",
+                  "Y red/green 2 -1: 0.000 [-0.250, 0.250] passed",
+                  "Y blue/green 2 -1: 0.000 [-0.100, 0.100] passed"}},
+        SinkCase{"UnbalancedXSkipsY", MtfPlugin::Section("0.1"),
+                 {"Reference contrast 0 0: 200.000 [20.000, nan] passed",
+                  "Reference contrast 0 1: 200.000 [20.000, nan] passed",
+                  "Reference contrast 0 2: 200.000 [20.000, nan] passed",
+                  "X MTF 1 0: 0.400 [0.300, nan] passed", "X MTF 1 1: 0.500 [0.300, nan] passed",
+                  "X MTF 1 2: 0.500 [0.300, nan] passed",
+                  "X red/green 1 -1: -0.200 [-0.100, 0.100] failed",
+                  "X blue/green 1 -1: 0.000 [-0.100, 0.100] passed"}},
+        SinkCase{"LowReferenceSkipsBothSets", MtfPlugin::Section("0.25", "1", "1", "1", "20 201 20"),
+                 {"Reference contrast 0 0: 200.000 [20.000, nan] passed",
+                  "Reference contrast 0 1: 200.000 [201.000, nan] failed",
+                  "Reference contrast 0 2: 200.000 [20.000, nan] passed"}},
+        SinkCase{"NoReferenceMeasured", MtfPlugin::Section("100", "1", "0", "0"),
+                 {"X MTF 1 0: 0.001 [0.300, nan] failed", "X MTF 1 1: 0.001 [0.300, nan] failed",
+                  "X MTF 1 2: 0.001 [0.300, nan] failed",
+                  "X red/green 1 -1: -0.200 [-100.000, 100.000] passed",
+                  "X blue/green 1 -1: 0.000 [-0.100, 0.100] passed"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RangeCase {
   const char* name;

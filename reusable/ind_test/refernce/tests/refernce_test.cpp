@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "imaging/analysis/image_analysis.h"
 #include "imaging/bitmap.h"
 #include "testsupport/plugin_harness.h"
+#include "testsupport/recording_measurements.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -303,6 +305,90 @@ TEST_F(RefernceTest, WithoutContextOrErrorRecord) {
   Run(Parameters{});
   m_call.Context()->errors = nullptr;
   EXPECT_EQ(m_library.RunTest(m_call.Context()), MR_NULL_PARAMETER);
+}
+
+// What the run hands the program's sink: both locations with the range they
+// were judged against, and the found edges as lines across the searched
+// blocks, in the area's pixels, whichever end the search started from.
+struct MeasuredCase {
+  const char* name;
+  bool inverted;
+  float nominalSign;  // -1 searches from the far side
+  float xDelta;
+  bool xPassed;
+};
+
+class RefernceMeasurements : public RefernceTest, public ::testing::WithParamInterface<MeasuredCase> {};
+
+TEST_P(RefernceMeasurements, LocationsAndEdgesReachTheSink) {
+  const MeasuredCase& c = GetParam();
+  m_image = Target(c.inverted);
+  m_call.areas[0] = m_image.get();
+  RecordingMeasurements sink;
+  m_call.Context()->measurements = &sink;
+  Parameters p;
+  // Backwards the X block is 48 columns wide and the Y block 64 rows high.
+  p.xNominal = c.nominalSign < 0 ? -(48 - 24.5f) / 64 : kXEdge;
+  p.yNominal = c.nominalSign < 0 ? -(64 - 37.5f) / 64 : kYEdge;
+  p.xDelta = c.xDelta;
+  ASSERT_EQ(Run(p), c.xPassed ? MR_OKAY : MR_REFERENCE_TEST_FAILED);
+
+  ASSERT_EQ(sink.Measurements().size(), 2u);
+  const auto& x = sink.Measurements()[0];
+  EXPECT_EQ(x.quantity, "X location");
+  EXPECT_EQ(x.unit, "inch");
+  EXPECT_EQ(x.measurement.area, 0);
+  EXPECT_EQ(x.measurement.channel, -1);
+  EXPECT_EQ(x.measurement.value, -c.xDelta);
+  EXPECT_EQ(x.measurement.low, -0.5);
+  EXPECT_EQ(x.measurement.high, 0.5);
+  EXPECT_EQ(x.measurement.passed, c.xPassed);
+  const auto& y = sink.Measurements()[1];
+  EXPECT_EQ(y.quantity, "Y location");
+  EXPECT_EQ(y.measurement.value, 0.0);
+  EXPECT_TRUE(y.measurement.passed);
+
+  ASSERT_EQ(sink.Marks().size(), 2u);
+  const MeasuredMark& xEdge = sink.Marks()[0].mark;
+  EXPECT_EQ(sink.Marks()[0].label, "X edge");
+  EXPECT_EQ(xEdge.area, 0);
+  EXPECT_DOUBLE_EQ(xEdge.x0, 24.5);  // vertical, across the X block's rows 48 to 56
+  EXPECT_DOUBLE_EQ(xEdge.x1, 24.5);
+  EXPECT_DOUBLE_EQ(xEdge.y0, 48.0);
+  EXPECT_DOUBLE_EQ(xEdge.y1, 56.0);
+  const MeasuredMark& yEdge = sink.Marks()[1].mark;
+  EXPECT_EQ(sink.Marks()[1].label, "Y edge");
+  EXPECT_DOUBLE_EQ(yEdge.y0, 37.5);  // horizontal, across the Y block's columns 40 to 56
+  EXPECT_DOUBLE_EQ(yEdge.y1, 37.5);
+  EXPECT_DOUBLE_EQ(yEdge.x0, 40.0);
+  EXPECT_DOUBLE_EQ(yEdge.x1, 56.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefernceMeasurements,
+                         ::testing::Values(MeasuredCase{"Forwards", false, 1.0f, 0.0f, true},
+                                           MeasuredCase{"Backwards", true, -1.0f, 0.0f, true},
+                                           MeasuredCase{"XOutOfRange", false, 1.0f, 0.75f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An edge of the wrong direction has no location: its line is drawn, but no
+// value is recorded, and the text report is the same as without a sink.
+TEST_F(RefernceTest, WrongDirectionsRecordNoLocation) {
+  m_image = Target(true);
+  m_call.areas[0] = m_image.get();
+  ASSERT_EQ(Run(Parameters{}), MR_REFERENCE_TEST_FAILED);
+  const std::vector<std::string> withoutSink = Lines();
+
+  RecordingMeasurements sink;
+  PluginCall call;
+  call.areas[0] = m_image.get();
+  call.Context()->measurements = &sink;
+  std::memcpy(call.Context()->configFile, m_call.Context()->configFile, sizeof call.Context()->configFile);
+  std::memcpy(call.Context()->indTargetFile, m_call.Context()->indTargetFile,
+              sizeof call.Context()->indTargetFile);
+  ASSERT_EQ(m_library.RunTest(call.Context()), MR_REFERENCE_TEST_FAILED);
+  EXPECT_TRUE(sink.Measurements().empty());
+  EXPECT_EQ(sink.Marks().size(), 2u);
+  EXPECT_EQ(call.logger.Lines(), withoutSink);
 }
 
 // The library's own copies of the analysis functions answer as the originals.
