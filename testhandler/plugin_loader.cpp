@@ -1,4 +1,5 @@
 // Binding test plug-ins and calling them.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,9 +55,12 @@ MRESULT TestHandler::CallPlugin(ActionItem& item, ErrorInfo& errors, const char*
   ScannerHandle scanner;
   CreateScanner(scanner);
   MBitmap* areas[kMaxAreas] = {};
+  TestAreaSource::AreaSource sources[kMaxAreas];
+  StageMeasurements measurements;
   TestContext context{};
 
   MRESULT result = MR_OKAY;
+  bool tested = false;
   RunTestProc runTest = nullptr;
   if (!item.library) {
     SetErrorFile(errors, item.libraryName.c_str());
@@ -65,7 +69,7 @@ MRESULT TestHandler::CallPlugin(ActionItem& item, ErrorInfo& errors, const char*
                    platform::FindSymbol(item.library, kRunTestEntry)))) {
     result = MR_DLL_BAD_INTERFACE;
   } else if (item.numAreas != 0) {
-    result = m_areas.GetTestAreas(item.configFile.c_str(), item.numAreas, areas, errors);
+    result = m_areas.GetTestAreas(item.configFile.c_str(), item.numAreas, areas, errors, sources);
   }
 
   if (result == MR_OKAY) {
@@ -73,6 +77,7 @@ MRESULT TestHandler::CallPlugin(ActionItem& item, ErrorInfo& errors, const char*
     context.areaImages = areas;
     context.scanner = scanner.get();
     context.logger = m_logger.get();
+    context.measurements = &measurements;
     bool fits = FillText(context.configFile, item.configFile, "configFile", errors) &&
                 FillText(context.targetFile, m_targetPath, "targetFile", errors) &&
                 FillText(context.indTargetFile, m_indTargetPath, "indTargetFile", errors) &&
@@ -85,15 +90,20 @@ MRESULT TestHandler::CallPlugin(ActionItem& item, ErrorInfo& errors, const char*
       result = MR_PARAM_OUT_OF_RANGE;
     } else {
       result = runTest(&context);
+      tested = true;
       if (context.xOffset != 0.0f || context.yOffset != 0.0f)
         m_areas.Targets().SetOffset(context.xOffset, context.yOffset);
     }
   }
 
   bool passed = result == MR_OKAY && errors.codeCount == 0;
+  std::vector<std::string> saved;
   if (m_logger && (m_logger->SaveTiffs() == SAVE_ALWAYS ||
                    (m_logger->SaveTiffs() == SAVE_ON_FAIL && !passed)))
-    SaveAreas(item, areas, resultsSubdir, textFileName);
+    saved = SaveAreas(item, areas, resultsSubdir, textFileName);
+  const int count = std::clamp<int>(item.numAreas, 0, kMaxAreas);
+  RecordAreas(count, areas, sources, measurements, errors, tested, passed && errors.code == MR_OKAY,
+              saved);
 
   for (MBitmap*& area : areas) {
     if (!area) break;
@@ -104,15 +114,17 @@ MRESULT TestHandler::CallPlugin(ActionItem& item, ErrorInfo& errors, const char*
   return result;
 }
 
-void TestHandler::SaveAreas(const ActionItem& item, MBitmap* const areas[], const char* resultsSubdir,
-                            const char* textFileName) {
+std::vector<std::string> TestHandler::SaveAreas(const ActionItem& item, MBitmap* const areas[],
+                                                const char* resultsSubdir, const char* textFileName) {
   std::string folder = std::string(m_logger->ResultsDir()) + "\\" + (resultsSubdir ? resultsSubdir : "") +
                        "\\" + (textFileName ? textFileName : "");
-  if (m_logger->EnsureDirectory(folder.c_str()) != MR_OKAY) return;
+  if (m_logger->EnsureDirectory(folder.c_str()) != MR_OKAY) return {};
   int count = item.numAreas < kMaxAreas ? item.numAreas : kMaxAreas;
+  std::vector<std::string> saved(static_cast<size_t>(std::max(count, 0)));
   for (int i = 0; i < count; ++i) {
     if (!areas[i]) continue;
     std::string path = folder + "\\" + item.name + "_" + std::to_string(i) + ".tif";
-    SaveBitmapAsTiff(path.c_str(), areas[i]);
+    if (SaveBitmapAsTiff(path.c_str(), areas[i]) == MR_OKAY) saved[i] = path;
   }
+  return saved;
 }

@@ -50,13 +50,16 @@ void TestAreaSource::FreeBitmaps() {
 
 void TestAreaSource::SetCount(int count) { m_count = std::clamp(count, 0, kMaxBitmaps); }
 
-MRESULT TestAreaSource::CutTestArea(const TestAreaSpec& spec,
-                                    std::unique_ptr<MBitmap>& area) const {
+MRESULT TestAreaSource::CutTestArea(const TestAreaSpec& spec, std::unique_ptr<MBitmap>& area,
+                                    int* slot) const {
   area.reset();
   MRESULT result = MR_BITMAP_REQUIRED_BEFORE_TEST;
   for (int i = 0; i < m_count; ++i) {
     result = CutFrom(m_slots[i], spec, area);
-    if (result == MR_OKAY) break;
+    if (result == MR_OKAY) {
+      if (slot) *slot = i;
+      break;
+    }
   }
   return result;
 }
@@ -120,7 +123,8 @@ MRESULT TestAreaSource::Place(const TestAreaSpec& spec, std::optional<FloatRect>
 }
 
 MRESULT TestAreaSource::GetTestAreas(const char* configFile, int16_t numAreas,
-                                     MBitmap* areas[kMaxAreas], ErrorInfo& errors) const {
+                                     MBitmap* areas[kMaxAreas], ErrorInfo& errors,
+                                     AreaSource* sources) const {
   // The plug-in's array has no room for more.
   if (numAreas > kMaxAreas)
     return RefuseValue(errors, MR_PARAM_OUT_OF_RANGE, configFile, "numareas");
@@ -128,7 +132,8 @@ MRESULT TestAreaSource::GetTestAreas(const char* configFile, int16_t numAreas,
     TestAreaSpec spec;
     std::unique_ptr<MBitmap> area;
     MRESULT result = ReadTestArea(configFile, i, spec, errors);
-    if (result == MR_OKAY) result = CutTestArea(spec, area);
+    if (sources) sources[i].element = spec.element;
+    if (result == MR_OKAY) result = CutTestArea(spec, area, sources ? &sources[i].slot : nullptr);
     if (result != MR_OKAY) return result;
     areas[i] = area.release();
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "common/error_info.h"
 #include "common/mresult.h"
@@ -38,15 +39,24 @@ class TestAreaSource {
   void SetCount(int count);
   int Count() const { return m_count; }
 
+  // Where a test area came from: the element its section names and the
+  // slot of the bitmap it was cut from, -1 when it was not cut.
+  struct AreaSource {
+    std::string element;
+    int slot = -1;
+  };
+
   // Cuts and converts the area from the first current bitmap that can give
-  // it. The result is that of the last bitmap tried, or
-  // MR_BITMAP_REQUIRED_BEFORE_TEST without bitmaps.
-  MRESULT CutTestArea(const TestAreaSpec& spec, std::unique_ptr<MBitmap>& area) const;
+  // it; `slot`, when given, receives that bitmap's slot. The result is that
+  // of the last bitmap tried, or MR_BITMAP_REQUIRED_BEFORE_TEST without
+  // bitmaps.
+  MRESULT CutTestArea(const TestAreaSpec& spec, std::unique_ptr<MBitmap>& area, int* slot = nullptr) const;
   // Reads and cuts areas 0 to numAreas - 1 of `configFile` into `areas` until
   // one fails; the areas cut before a failure stay in the array (owned by the
   // caller). More than kMaxAreas areas are refused with MR_PARAM_OUT_OF_RANGE.
+  // `sources`, when given, receives where each area came from.
   MRESULT GetTestAreas(const char* configFile, int16_t numAreas, MBitmap* areas[kMaxAreas],
-                       ErrorInfo& errors) const;
+                       ErrorInfo& errors, AreaSource* sources = nullptr) const;
 
  private:
   MRESULT CutFrom(MBitmap* bitmap, const TestAreaSpec& spec, std::unique_ptr<MBitmap>& area) const;

@@ -70,6 +70,7 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
   std::string textFileName = RunFileName(sink.Identification(), start);
   m_lastRun = RunRecord{};
   m_lastRun.start = start;
+  m_firstScan = -1;
 
   // Without a logger there is no configuration to run.
   MRESULT result = m_logger ? m_logger->Status() : MR_LOGIC_ERROR;
@@ -85,6 +86,7 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
       ItemKind kind = item ? item->kind : ItemKind{};
       sink.ReportStatus(name.c_str(), kind, DPF_RUNNING, errors);
       ClearErrorInfo(errors);
+      m_stage = StageRecord{};
       const auto began = std::chrono::steady_clock::now();
       MRESULT r = item ? Execute(*item, errors, textFileName.c_str()) : MR_UNKNOWN_ERROR;
       // The stage as its sink hears of its end; a stopping code that the
@@ -94,7 +96,7 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
         const MRESULT code = errors.code != MR_OKAY ? errors.code : r;
         std::vector<MRESULT> details(errors.codes, errors.codes + std::clamp<int>(errors.codeCount, 0, ErrorInfo::kMaxEntries));
-        StageRecord& stage = m_lastRun.stages.emplace_back();
+        StageRecord& stage = m_lastRun.stages.emplace_back(std::move(m_stage));
         stage.name = name;
         stage.kind = kind;
         stage.status = status;
@@ -151,6 +153,7 @@ MRESULT TestHandler::Execute(ActionItem& item, ErrorInfo& errors, const char* te
 
 MRESULT TestHandler::Scan(const ActionItem& item) {
   m_areas.FreeBitmaps();
+  m_firstScan = -1;
   ScannerHandle scanner;
   CreateScanner(scanner);
   int count = 0;
@@ -159,11 +162,13 @@ MRESULT TestHandler::Scan(const ActionItem& item) {
   if (scanner) m_lastRun.model = scanner->Connection().Model();
   ReleaseScanner(scanner);
   m_areas.SetCount(count);
+  RecordScans(item, m_lastRun.model);
   return result;
 }
 
 MRESULT TestHandler::ReadImageFile(const ActionItem& item) {
   m_areas.FreeBitmaps();
+  m_firstScan = -1;
   MDiskFile file(item.configFile.c_str());
   MTiffReader reader(&file);
   MRESULT result = reader.Open();
@@ -178,5 +183,6 @@ MRESULT TestHandler::ReadImageFile(const ActionItem& item) {
   }
   m_areas.Slots()[0] = image;
   m_areas.SetCount(1);
+  RecordScans(item, 0);
   return MR_OKAY;
 }

@@ -11,6 +11,7 @@
 #include "testhandler/action_item.h"
 #include "testhandler/file_result_logger.h"
 #include "testhandler/run_record.h"
+#include "testhandler/stage_measurements.h"
 #include "testhandler/test_area_source.h"
 
 // Reads the test configuration into action items and runs them: scans and
@@ -78,9 +79,17 @@ class TestHandler {
   MRESULT Execute(ActionItem& item, ErrorInfo& errors, const char* textFileName);
   MRESULT Scan(const ActionItem& item);
   MRESULT ReadImageFile(const ActionItem& item);
-  // Writes the item's areas as TIFF files into the run's folder.
-  void SaveAreas(const ActionItem& item, MBitmap* const areas[], const char* resultsSubdir,
-                 const char* textFileName);
+  // Writes the item's areas as TIFF files into the run's folder; the paths
+  // written, by area, empty where none was.
+  std::vector<std::string> SaveAreas(const ActionItem& item, MBitmap* const areas[],
+                                     const char* resultsSubdir, const char* textFileName);
+  // The current bitmaps as scans of the run, under the item's name.
+  void RecordScans(const ActionItem& item, int model);
+  // The stage's areas, where they lie on their scans and how they fared
+  // (not run unless `tested`), with the plug-in's findings placed on the scans.
+  void RecordAreas(int count, MBitmap* const areas[], const TestAreaSource::AreaSource sources[],
+                   StageMeasurements& found, const ErrorInfo& errors, bool tested, bool passed,
+                   const std::vector<std::string>& saved);
 
   std::string m_drive;
   std::string m_targetPath;
@@ -94,4 +103,9 @@ class TestHandler {
   TestAreaSource m_areas;
   std::unique_ptr<FileResultLogger> m_logger;
   RunRecord m_lastRun;
+  // The findings of the item being run, moved into its stage at its end.
+  StageRecord m_stage;
+  // The scan of the run that the bitmap in slot 0 is; -1 when the bitmaps
+  // came before the run.
+  int m_firstScan = -1;
 };

@@ -1,0 +1,103 @@
+#include "testhandler/scaled_picture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "imaging/bitmap.h"
+#include "imaging/palette.h"
+
+namespace {
+
+// 8-bit colours of a colour table; entries written with 16-bit values are
+// brought down to 8 bits.
+std::vector<uint8_t> PaletteColours(const MBitmap& image) {
+  MPalette palette;
+  image.GetPalette(palette);
+  const int32_t size = palette.GetSize();
+  std::vector<uint8_t> colours(3 * static_cast<size_t>(size));
+  uint16_t largest = 0;
+  for (int32_t i = 0; i < size; ++i) {
+    MPaletteEntry entry;
+    palette.GetEntry(i, entry);
+    largest = std::max({largest, entry.red, entry.green, entry.blue});
+  }
+  const int shift = largest > 255 ? 8 : 0;
+  for (int32_t i = 0; i < size; ++i) {
+    MPaletteEntry entry;
+    palette.GetEntry(i, entry);
+    colours[3 * i] = static_cast<uint8_t>(entry.red >> shift);
+    colours[3 * i + 1] = static_cast<uint8_t>(entry.green >> shift);
+    colours[3 * i + 2] = static_cast<uint8_t>(entry.blue >> shift);
+  }
+  return colours;
+}
+
+}  // namespace
+
+RgbPicture ScaledPicture(MBitmap& image, int longSide) {
+  RgbPicture picture;
+  const int32_t width = image.GetWidth();
+  const int32_t height = image.GetHeight();
+  if (width <= 0 || height <= 0 || longSide <= 0 || !image.GetData()) return picture;
+  const int32_t longer = std::max(width, height);
+  const int32_t outWidth =
+      longer <= longSide ? width : std::max<int32_t>(1, static_cast<int32_t>(int64_t{width} * longSide / longer));
+  const int32_t outHeight =
+      longer <= longSide ? height : std::max<int32_t>(1, static_cast<int32_t>(int64_t{height} * longSide / longer));
+
+  const bool colour = image.GetSamplesPerPixel() == 3;
+  const bool indexed = image.GetPixelType() == BITMAPTYPE_PALETTE;
+  const std::vector<uint8_t> palette = indexed ? PaletteColours(image) : std::vector<uint8_t>{};
+  const int bits = std::clamp<int>(image.GetBitsPerSample(), 1, 16);
+  const uint32_t fullScale = (1u << bits) - 1;
+
+  // Image column x falls on picture column columnOf[x]; each picture column
+  // and row covers this many image columns and rows.
+  std::vector<int32_t> columnOf(static_cast<size_t>(width));
+  std::vector<uint32_t> columnsIn(static_cast<size_t>(outWidth), 0);
+  for (int32_t x = 0; x < width; ++x) {
+    columnOf[x] = static_cast<int32_t>(int64_t{x} * outWidth / width);
+    ++columnsIn[columnOf[x]];
+  }
+  picture.width = outWidth;
+  picture.height = outHeight;
+  picture.pixels.assign(3 * static_cast<size_t>(outWidth) * outHeight, 0);
+
+  std::vector<uint16_t> samples(static_cast<size_t>(width));
+  std::vector<uint64_t> sums(3 * static_cast<size_t>(outWidth));
+  int32_t row = 0;
+  for (int32_t outY = 0; outY < outHeight; ++outY) {
+    std::fill(sums.begin(), sums.end(), 0);
+    int32_t rows = 0;
+    for (; row < height && static_cast<int32_t>(int64_t{row} * outHeight / height) == outY; ++row, ++rows) {
+      for (int channel = 0; channel < (colour ? 3 : 1); ++channel) {
+        if (image.SetPosition(0, row) != MR_OKAY ||
+            image.GetRowSamples(width, samples.data(), channel) != MR_OKAY)
+          return RgbPicture{};
+        for (int32_t x = 0; x < width; ++x) {
+          const size_t at = 3 * static_cast<size_t>(columnOf[x]);
+          if (colour) {
+            sums[at + channel] += samples[x];
+          } else if (indexed) {
+            const size_t entry = 3 * static_cast<size_t>(samples[x]);
+            for (int c = 0; c < 3; ++c) sums[at + c] += entry + c < palette.size() ? palette[entry + c] : 0;
+          } else {
+            for (int c = 0; c < 3; ++c) sums[at + c] += samples[x];
+          }
+        }
+      }
+    }
+    // Colour-table entries are 8-bit already; samples are brought to 8 bits.
+    const uint64_t scale = indexed ? 255 : fullScale;
+    uint8_t* out = &picture.pixels[3 * static_cast<size_t>(outY) * outWidth];
+    for (int32_t outX = 0; outX < outWidth; ++outX) {
+      const uint64_t divisor = uint64_t{columnsIn[outX]} * std::max(rows, 1) * scale;
+      for (int c = 0; c < 3; ++c) {
+        const uint64_t value = (sums[3 * outX + c] * 255 + divisor / 2) / divisor;
+        out[3 * outX + c] = static_cast<uint8_t>(std::min<uint64_t>(255, value));
+      }
+    }
+  }
+  return picture;
+}
