@@ -6,10 +6,13 @@
 
 const char* const kUsage =
     "usage: scanvet [-C DIR] [--batch] [--ignore-model] [--verbose]\n"
+    "       scanvet [-C DIR] --report RESULTS.txt\n"
     "  -C DIR          run in DIR, the installation folder (default: the current folder)\n"
     "  --batch         no prompts: start-up checks and the whole test run\n"
     "  --ignore-model  go on when the scanner is not the model this installation is for\n"
     "  --verbose       print every status line of the run\n"
+    "  --report FILE   make the run report of results file FILE again from the record\n"
+    "                  kept beside it, and print its path\n"
     "Without a display, or with any of the last three, scanvet runs in the terminal.\n"
     "Exit codes: 0 passed, 1 a test failed, 2 the run stopped on an error,\n"
     "3 wrong scanner model, 4 resource library missing.\n";
@@ -26,6 +29,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.verbose = true;
     } else if (argument == "--help" || argument == "-h") {
       line.help = true;
+    } else if (argument == "--report") {
+      if (i + 1 == arguments.size()) {
+        line.error = "--report needs a results file";
+        break;
+      }
+      line.report = arguments[++i];
     } else if (argument == "-C") {
       if (i + 1 == arguments.size()) {
         line.error = "-C needs a folder";
@@ -42,7 +51,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 bool WantsTerminal(const CommandLine& line) {
-  if (line.batch || line.ignoreModel || line.verbose || line.help) return true;
+  if (line.batch || line.ignoreModel || line.verbose || line.help || !line.report.empty()) return true;
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
     const char* value = std::getenv(variable);
     if (value && *value) return false;

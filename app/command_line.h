@@ -11,6 +11,7 @@ struct CommandLine {
   bool verbose = false;      // every status line
   bool help = false;
   std::string folder;  // -C: the installation folder to run in
+  std::string report;  // --report: the results file whose page is made again
   std::vector<std::string> others;  // left for the toolkit, or unknown
   std::string error;                // why the line is wrong, "" when it is not
 };

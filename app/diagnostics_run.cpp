@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "app/run_history.h"
+#include "app/run_record_file.h"
 #include "app/run_report.h"
+#include "app/whole_file.h"
 #include "platform/paths.h"
 #include "testhandler/test_handler.h"
 
-MRESULT RunDiagnostics(StatusSink& sink, ErrorInfo& errors) {
+MRESULT RunDiagnostics(StatusSink& sink, ErrorInfo& errors, RunFiles* files) {
   const std::string folder = platform::CurrentDirectory();
   const std::string config = platform::JoinPath(folder, "util\\testy.alf");
   TestHandler handler(std::string(1, folder.empty() ? 'C' : folder[0]));
@@ -14,7 +17,44 @@ MRESULT RunDiagnostics(StatusSink& sink, ErrorInfo& errors) {
   MRESULT result = handler.ReadConfig(config.c_str(), errors);
   if (result == MR_OKAY) {
     result = handler.Run("All", sink, errors);
-    WriteRunReport(handler.LastRun());
+    RunFiles kept = KeepRun(handler.LastRun(), SCANVET_VERSION);
+    if (files) *files = std::move(kept);
   }
   return result;
+}
+
+RunFiles KeepRun(RunRecord run, std::string_view version) {
+  RunFiles files;
+  if (run.textFilePath.empty()) return files;
+  std::string note;
+  run.history = AddToHistory(HistoryPath(run.textFilePath), run, note);
+  if (!note.empty()) run.notes.push_back(note);
+  if (!ReplaceWholeFile(RunRecordPath(run.textFilePath), RunRecordText(run, version)))
+    run.notes.push_back("The run's record could not be written; its page cannot be made again.");
+  if (WriteRunReport(run, version)) files.report = RunReportPath(run.textFilePath);
+  files.notes = run.notes;
+  return files;
+}
+
+bool RebuildRunReport(std::string_view textFilePath, std::string& reportPath, std::string& message) {
+  const std::string recordPath = RunRecordPath(textFilePath);
+  std::string text;
+  if (!ReadWholeFile(recordPath, text)) {
+    message = "cannot read the run's record " + recordPath;
+    return false;
+  }
+  RunRecord run;
+  std::string version, problem;
+  if (!ParseRunRecord(text, run, version, problem)) {
+    message = "the run's record " + recordPath + " is damaged (" + problem + ")";
+    return false;
+  }
+  // The page goes where the results file is now, wherever the run wrote it.
+  run.textFilePath = std::string(textFilePath);
+  if (!WriteRunReport(run, version)) {
+    message = "cannot write " + RunReportPath(textFilePath);
+    return false;
+  }
+  reportPath = RunReportPath(textFilePath);
+  return true;
 }

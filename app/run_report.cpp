@@ -1,10 +1,11 @@
 #include "app/run_report.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/dialog_status_sink.h"
 #include "app/scanner_models.h"
-#include "platform/file_system.h"
+#include "app/whole_file.h"
 
 namespace {
 
@@ -14,7 +15,10 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;margin:1em 0}"
     "th,td{border:1px solid #ccc;padding:.3em .7em;text-align:left}"
     "th{background:#f3f3f3}td.time{text-align:right}"
-    "dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1em}dd{margin:0}";
+    "dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1em}dd{margin:0}"
+    "td.number{text-align:right;font-variant-numeric:tabular-nums}p.note{color:#8a5a00}";
+
+constexpr const char* kChannelNames[] = {"red", "green", "blue"};
 
 std::string Cell(std::string_view text, std::string_view cssClass = {}) {
   std::string cell = cssClass.empty() ? "<td>" : "<td class=\"" + std::string(cssClass) + "\">";
@@ -50,6 +54,43 @@ void DescribeModel(int model, std::string& name, std::string& identification) {
   name = comma == std::string::npos ? text : text.substr(comma + 2);
   identification = comma == std::string::npos ? "" : text.substr(0, comma) + " ";
   identification += "(model number " + std::to_string(model) + ")";
+}
+
+// A measured value or limit; a missing limit is an empty cell.
+std::string Value(double value) {
+  if (std::isnan(value)) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return text;
+}
+
+std::string AreaName(const StageRecord& stage, int area) {
+  if (area < 0) return "";
+  if (area < static_cast<int>(stage.areas.size())) return stage.areas[area].label;
+  return "area " + std::to_string(area + 1);
+}
+
+// Every value a test measured beside the limits it was judged against.
+std::string MeasurementTable(const StageRecord& stage) {
+  std::string table = "<h2>" + EscapeHtml(stage.name) + ": measured values</h2>\n<table class=\"measurements\">\n"
+                      "<tr><th>Value</th><th>Area</th><th>Channel</th><th>Measured</th><th>Low limit</th>"
+                      "<th>High limit</th><th>Unit</th><th>Result</th></tr>\n";
+  for (const MeasurementRecord& m : stage.measurements) {
+    const bool channel = m.channel >= 0 && m.channel < 3;
+    table += "<tr>" + Cell(m.quantity) + Cell(AreaName(stage, m.area)) + Cell(channel ? kChannelNames[m.channel] : "") +
+             Cell(Value(m.value), "number") + Cell(Value(m.low), "number") + Cell(Value(m.high), "number") +
+             Cell(m.unit) + Cell(m.passed ? "passed" : "failed", m.passed ? "passed" : "failed") + "</tr>\n";
+  }
+  return table + "</table>\n";
+}
+
+// What each scan was taken with.
+std::string ScanSettings(const ScanRecord& scan) {
+  std::string list = "<h2>Scan " + EscapeHtml(scan.name) + "</h2>\n<dl class=\"scan\">\n";
+  list += "<dt>Size</dt><dd>" + std::to_string(scan.width) + " x " + std::to_string(scan.height) + " pixels</dd>\n";
+  for (const auto& [label, value] : scan.settings)
+    list += "<dt>" + EscapeHtml(label) + "</dt><dd>" + EscapeHtml(value) + "</dd>\n";
+  return list + "</dl>\n";
 }
 
 std::string FileName(std::string_view path) {
@@ -93,6 +134,7 @@ std::string RunReportHtml(const RunRecord& run, std::string_view version) {
   page += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   page += "<h1 id=\"verdict\" class=\"" + verdictClass + "\">" + (passed ? "PASSED" : "FAILED") + "</h1>\n";
   page += "<p>" + EscapeHtml(VerdictDetail(run.result)) + "</p>\n";
+  for (const std::string& note : run.notes) page += "<p class=\"note\">" + EscapeHtml(note) + "</p>\n";
 
   page += "<table id=\"stages\">\n<tr><th>Item</th><th>Kind</th><th>Result</th><th>Code</th><th>Code text</th>"
           "<th>Time</th></tr>\n";
@@ -103,8 +145,11 @@ std::string RunReportHtml(const RunRecord& run, std::string_view version) {
             Cell(std::to_string(stage.code)) + CodeTexts(stage) + Cell(Seconds(stage.seconds), "time") + "</tr>\n";
   }
   page += "</table>\n";
+  for (const StageRecord& stage : run.stages)
+    if (!stage.measurements.empty()) page += MeasurementTable(stage);
+  for (const ScanRecord& scan : run.scans) page += ScanSettings(scan);
 
-  page += "<dl>\n<dt>Scanner model</dt><dd>" + EscapeHtml(modelName) + "</dd>\n";
+  page += "<h2>Scanner and program</h2>\n<dl>\n<dt>Scanner model</dt><dd>" + EscapeHtml(modelName) + "</dd>\n";
   page += "<dt>Identification</dt><dd>" + EscapeHtml(identification) + "</dd>\n";
   page += "<dt>Results file</dt><dd>" + EscapeHtml(FileName(run.textFilePath)) + "</dd>\n";
   page += "<dt>Program</dt><dd>scanvet " + EscapeHtml(version) + "</dd>\n</dl>\n";
@@ -112,14 +157,7 @@ std::string RunReportHtml(const RunRecord& run, std::string_view version) {
   return page;
 }
 
-bool WriteRunReport(const RunRecord& run) {
+bool WriteRunReport(const RunRecord& run, std::string_view version) {
   if (run.textFilePath.empty()) return false;
-  const std::string page = RunReportHtml(run, SCANVET_VERSION);
-  platform::FileReplacement replacement(RunReportPath(run.textFilePath));
-  if (!replacement.Begin()) return false;
-  platform::RawFile file;
-  bool written = file.Open(replacement.TempPath(), platform::RawFile::kWrite) &&
-                 file.Write(page.data(), page.size()) == static_cast<int64_t>(page.size());
-  written = file.Close() && written;
-  return written && replacement.Commit();
+  return ReplaceWholeFile(RunReportPath(run.textFilePath), RunReportHtml(run, version));
 }

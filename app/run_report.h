@@ -6,7 +6,8 @@
 #include "testhandler/run_record.h"
 
 // The page written beside a run's results text file: the verdict, one row
-// per stage, the scanner and the program. One self-contained HTML file that
+// per stage, each test's measured values against their limits, the scans'
+// settings, the scanner and the program. One self-contained HTML file that
 // needs no network and no script.
 
 // `text` with &, <, >, " and ' written as entities.
@@ -18,6 +19,7 @@ std::string RunReportPath(std::string_view textFilePath);
 // The whole page of `run`, made by program `version`.
 std::string RunReportHtml(const RunRecord& run, std::string_view version);
 
-// Writes the page of `run` beside its results file, whole or not at all.
-// False when the run opened no results file or the page could not be written.
-bool WriteRunReport(const RunRecord& run);
+// Writes the page of `run`, made by program `version`, beside its results
+// file, whole or not at all. False when the run opened no results file or
+// the page could not be written.
+bool WriteRunReport(const RunRecord& run, std::string_view version);

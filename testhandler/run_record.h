@@ -96,4 +96,7 @@ struct RunRecord {
   std::string textFilePath;   // empty when no results file was opened
   std::time_t start = 0;
   RunHistory history;  // earlier runs and this one, last
+  // What went wrong keeping the run's own files (e.g. a damaged history),
+  // for the page to say.
+  std::vector<std::string> notes;
 };

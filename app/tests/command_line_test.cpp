@@ -21,6 +21,8 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, FolderMissingOrUnknownOptions) {
   EXPECT_EQ(ParseCommandLine({"-C"}).error, "-C needs a folder");
+  EXPECT_EQ(ParseCommandLine({"--report"}).error, "--report needs a results file");
+  EXPECT_EQ(ParseCommandLine({"--report", "a.txt"}).report, "a.txt");
   EXPECT_EQ(ParseCommandLine({"-platform", "xcb"}).others, (std::vector<std::string>{"-platform", "xcb"}));
 }
 
@@ -37,6 +39,7 @@ TEST(CommandLine, TerminalWithoutADisplayOrWhenAskedFor) {
   ::setenv("DISPLAY", ":1", 1);
   EXPECT_FALSE(WantsTerminal(ParseCommandLine({})));
   EXPECT_FALSE(WantsTerminal(ParseCommandLine({"-C", "x"})));
+  EXPECT_TRUE(WantsTerminal(ParseCommandLine({"--report", "a.txt"})));
   for (const char* option : {"--batch", "--verbose", "--ignore-model", "--help"})
     EXPECT_TRUE(WantsTerminal(ParseCommandLine({option}))) << option;
   for (size_t i = 0; i < saved.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "testsupport/run_command.h"
@@ -109,18 +110,49 @@ TEST(RunReportHtml, StoppedRunGivesTheCodeThatStoppedIt) {
       << page;
 }
 
+// Each value a test measured stands beside its limits, and each scan with
+// the settings it was taken with.
+TEST(RunReportHtml, MeasuredValuesBesideTheirLimitsAndTheScansSettings) {
+  RunRecord run = PassedRun();
+  StageRecord& stage = run.stages[1];
+  stage.areas.resize(2);
+  stage.areas[1].label = "x_bars_<2>";
+  stage.measurements = {{"X location", "inch", 0, -1, -0.0125, -0.05, 0.05, true},
+                        {"X MTF", "", 1, 1, 0.4, 0.5, NAN, false}};
+  ScanRecord& scan = run.scans.emplace_back();
+  scan.name = "Top_High_Res";
+  scan.width = 300;
+  scan.height = 870;
+  scan.settings = {{"Resolution", "300 x 300 dpi"}};
+  const std::string page = RunReportHtml(run, "1.0");
+  EXPECT_NE(page.find("<h2>refernce: measured values</h2>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<tr><td>X location</td><td></td><td></td><td class=\"number\">-0.0125</td>"
+                      "<td class=\"number\">-0.0500</td><td class=\"number\">0.0500</td><td>inch</td>"
+                      "<td class=\"passed\">passed</td></tr>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<tr><td>X MTF</td><td>x_bars_&lt;2&gt;</td><td>green</td><td class=\"number\">0.4000</td>"
+                      "<td class=\"number\">0.5000</td><td class=\"number\"></td><td></td>"
+                      "<td class=\"failed\">failed</td></tr>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<dt>Size</dt><dd>300 x 870 pixels</dd>\n<dt>Resolution</dt><dd>300 x 300 dpi</dd>"),
+            std::string::npos)
+      << page;
+}
+
 TEST(WriteRunReport, WritesThePageBesideTheResultsFile) {
   TempFolder folder;
   RunRecord run = PassedRun();
   run.textFilePath = (folder.Path() / "L0001217.txt").string();
-  ASSERT_TRUE(WriteRunReport(run));
+  ASSERT_TRUE(WriteRunReport(run, "1.0"));
   EXPECT_EQ(ReadText(folder.Path() / "L0001217.html"), RunReportHtml(run, SCANVET_VERSION));
 
   // Without a results file there is nowhere to put it.
   run.textFilePath.clear();
-  EXPECT_FALSE(WriteRunReport(run));
+  EXPECT_FALSE(WriteRunReport(run, "1.0"));
   run.textFilePath = (folder.Path() / "no" / "such" / "folder.txt").string();
-  EXPECT_FALSE(WriteRunReport(run));
+  EXPECT_FALSE(WriteRunReport(run, "1.0"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/resource_ids.h"
 #include "app/resource_library.h"
 #include "app/startup.h"
+#include "platform/paths.h"
 #include "platform/ui_services.h"
 
 namespace {
@@ -62,11 +63,14 @@ class TerminalDialog : public StatusListener {
 
     DialogStatusSink sink(this);
     ErrorInfo errors;
-    const MRESULT result = RunDiagnostics(sink, errors);
+    RunFiles files;
+    const MRESULT result = RunDiagnostics(sink, errors, &files);
     EndProgress();
     m_presenter.Finish(result);
     const MainDialogState& state = m_presenter.State();
     std::cout << "\n" << Mark(state.messageIcon) << " " << state.message << "\n";
+    for (const std::string& note : files.notes) std::cerr << "scanvet: " << note << "\n";
+    if (!files.report.empty()) std::cout << "Run report: " << platform::ResolvePath(files.report) << "\n";
     if (result == MR_OKAY) return kPassed;
     return result == MR_FAILED_TEST ? kTestFailed : kRunStopped;
   }
@@ -175,6 +179,15 @@ int RunTerminalFrontEnd(const CommandLine& line) {
     for (const std::string& other : line.others) std::cerr << "scanvet: unknown option " << other << "\n";
     std::cerr << kUsage;
     return line.help ? kPassed : kRunStopped;
+  }
+  if (!line.report.empty()) {
+    std::string page, message;
+    if (!RebuildRunReport(line.report, page, message)) {
+      std::cerr << "scanvet: " << message << "\n";
+      return kRunStopped;
+    }
+    std::cout << "Run report: " << platform::ResolvePath(page) << "\n";
+    return kPassed;
   }
   TerminalUi ui;
   platform::SetUi(&ui);

@@ -216,7 +216,11 @@ TEST_P(InstalledRun, ShowsWhatTheProfileDeserves) {
   }
   if (!stages.empty()) stages.pop_back();  // the verdict's first line
   EXPECT_EQ(stages, row.stages) << run.out;
-  EXPECT_TRUE(run.out.ends_with(row.verdict + "\n")) << run.out;
+  // After the verdict, the path of the run's page when there was a run.
+  const std::string pageLine = "Run report: ";
+  const size_t named = run.out.rfind(pageLine);
+  const std::string output = named == std::string::npos ? run.out : run.out.substr(0, named);
+  EXPECT_TRUE(output.ends_with(row.verdict + "\n")) << run.out;
   EXPECT_EQ(outcomes, row.items) << run.out;
 
   // A fresh installation reports every file it lists found with its size.
@@ -231,9 +235,13 @@ TEST_P(InstalledRun, ShowsWhatTheProfileDeserves) {
   EXPECT_EQ(FileNames(results, ".html").size(), reports.size()) << "a report page beside each results file";
   if (row.report.empty()) {
     EXPECT_TRUE(reports.empty()) << "no run, no results";
+    EXPECT_EQ(named, std::string::npos) << run.out;
     return;
   }
   ASSERT_EQ(reports.size(), 1u);
+  ASSERT_NE(named, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(named + pageLine.size()),
+            fs::path(results / reports[0]).replace_extension(".html").string() + "\n");
   const std::string report = WithoutCarriageReturns(ReadText(results / reports[0]));
   EXPECT_EQ(report.rfind("SCANNER TEST\n\n", 0), 0u) << report;
   size_t from = 0;
@@ -255,6 +263,17 @@ TEST_P(InstalledRun, ShowsWhatTheProfileDeserves) {
                                         Quote(page.string()) + " " + verdict,
                                     m_folder.Path());
   EXPECT_EQ(parsed.exitCode, 0) << parsed.out << parsed.err;
+  // The measured locations on the page, when the reference test measured them.
+  const std::string html = ReadText(page);
+  const bool located = report.find("\tX Location:") != std::string::npos;
+  EXPECT_EQ(html.find("<td>X location</td>") != std::string::npos, located) << html;
+
+  // One line of history with the run's verdict and its measured values.
+  const std::string history = WithoutCarriageReturns(ReadText(results / "history.csv"));
+  EXPECT_EQ(history.rfind("time,model,verdict", 0), 0u) << history;
+  EXPECT_EQ(std::count(history.begin(), history.end(), '\n'), 2) << history;
+  EXPECT_NE(history.find("," + verdict), std::string::npos) << history;
+  EXPECT_EQ(history.find(",X location") != std::string::npos, located) << history;
 
   // The areas of a failed test, kept beside the report, readable.
   const fs::path kept = results / fs::path(reports[0]).stem();

@@ -54,13 +54,39 @@ TEST_F(TerminalFrontEnd, PassingRunShowsFourTicksAndExitsZero) {
   // sits beside it.
   bool header = false;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(m_install.Path() / "results")) {
-    if (!entry.is_regular_file() || entry.path().extension() == ".html") continue;
+    if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(".html")));
     EXPECT_EQ(entry.path().filename().string().substr(0, 4), "L000");
     header = m_install.Folder().Read(std::filesystem::relative(entry.path(), m_install.Path()).string())
                  .rfind("SCANNER TEST\r\n\r\n", 0) == 0;
   }
   EXPECT_TRUE(header);
+}
+
+// The batch run names its page; --report makes the same page again from the
+// record beside the results file, and says so clearly when that is missing.
+TEST_F(TerminalFrontEnd, BatchNamesTheReportWhichCanBeMadeAgain) {
+  const Outcome run = Scanvet(In() + " --batch", "blurred");
+  ASSERT_EQ(run.exitCode, 1) << run.output;
+  const size_t at = run.output.find("Run report: ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  ASSERT_GT(at, run.output.find("[XX] One or more of the scanner tests have failed.")) << "after the verdict";
+  const std::string page = run.output.substr(at + 12, run.output.find('\n', at) - at - 12);
+  ASSERT_TRUE(std::filesystem::exists(page)) << page;
+  const std::string written = m_install.Folder().Read(std::filesystem::relative(page, m_install.Path()).string());
+  EXPECT_TRUE(Contains(written, "X MTF")) << "measured values on the page";
+
+  std::filesystem::path results = std::filesystem::path(page).replace_extension(".txt");
+  std::filesystem::remove(page);
+  const Outcome again = Scanvet(In() + " --report " + results.string());
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(again.output, "Run report: " + page + "\n");
+  EXPECT_EQ(m_install.Folder().Read(std::filesystem::relative(page, m_install.Path()).string()), written);
+
+  std::filesystem::remove(std::filesystem::path(page).replace_extension(".record"));
+  const Outcome missing = Scanvet(In() + " --report " + results.string());
+  EXPECT_EQ(missing.exitCode, 2) << missing.output;
+  EXPECT_TRUE(Contains(missing.output, "cannot read the run's record")) << missing.output;
 }
 
 TEST_F(TerminalFrontEnd, VerboseShowsEveryStatusLine) {

@@ -1,0 +1,157 @@
+// The record kept beside a run's results file: everything the page is made
+// of comes back, and a damaged record is refused with where it went wrong.
+#include "app/run_record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/diagnostics_run.h"
+#include "app/run_report.h"
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+RgbPicture Picture(int width, int height) {
+  RgbPicture picture{width, height, {}};
+  for (int i = 0; i < 3 * width * height; ++i) picture.pixels.push_back(static_cast<uint8_t>(7 * i));
+  return picture;
+}
+
+// A failed run with one of everything, texts that need escaping included.
+RunRecord FullRun() {
+  RunRecord run;
+  run.result = MR_FAILED_TEST;
+  run.model = 13;
+  run.start = 1797500000;
+  run.textFilePath = "C:\\diag\\Diag\\L0001217.txt";
+  run.notes = {"history.csv could not be read;\tkept\naside"};
+  run.history.columns = {"X location", "X MTF green x_bars_2"};
+  run.history.rows = {{"2026-12-18 00:10:00", "ZQ313", "PASSED", {0.02, NAN}},
+                      {"2026-12-18 00:12:17", "ZQ313", "FAILED", {-0.125, 0.7}}};
+  ScanRecord& scan = run.scans.emplace_back();
+  scan.name = "Top_High_Res";
+  scan.width = 300;
+  scan.height = 870;
+  scan.xResolution = 300;
+  scan.yResolution = 300;
+  scan.settings = {{"Resolution", "300 x 300 dpi"}, {"Window", "2.400, 0.000 to 3.400, 2.900 in"}};
+  scan.thumbnail = Picture(5, 4);
+  StageRecord& stage = run.stages.emplace_back();
+  stage.name = "mtf\\x";
+  stage.kind = ITEM_TEST;
+  stage.status = DPF_FAILED;
+  stage.code = MR_FAILED_TEST;
+  stage.details = {MR_MTF_X_RED, MR_MTF_X_GREEN};
+  stage.seconds = 0.1;
+  stage.measurements.push_back({"X MTF", "", 1, 0, 0.4000000059604645, 0.5, NAN, false});
+  stage.measurements.push_back({"X location", "inch", 0, -1, -0.01, -0.05, 0.05, true});
+  AreaRecord& area = stage.areas.emplace_back();
+  area.label = "x_bars_2";
+  area.scan = 0;
+  area.left = 12;
+  area.top = 34.5;
+  area.width = 90;
+  area.height = 30;
+  area.outcome = AreaOutcome::kFailed;
+  area.savedImage = "C:\\diag\\Diag\\L0001217\\mtf_1.tif";
+  area.picture = Picture(2, 1);
+  stage.areas.emplace_back().label = "not cut";
+  stage.marks.push_back({0, 24.5, 48, 24.5, 56, "X edge"});
+  return run;
+}
+
+TEST(RunRecordFile, EverythingThePageIsMadeOfComesBack) {
+  const RunRecord run = FullRun();
+  const std::string text = RunRecordText(run, "1.0");
+  RunRecord back;
+  std::string version, problem;
+  ASSERT_TRUE(ParseRunRecord(text, back, version, problem)) << problem;
+  EXPECT_EQ(version, "1.0");
+  EXPECT_EQ(RunRecordText(back, version), text);
+  EXPECT_EQ(RunReportHtml(back, version), RunReportHtml(run, "1.0"));
+  EXPECT_EQ(back.notes, run.notes);
+  EXPECT_EQ(back.scans.at(0).thumbnail.pixels, run.scans[0].thumbnail.pixels);
+  EXPECT_EQ(back.stages.at(0).areas.at(0).picture.pixels, run.stages[0].areas[0].picture.pixels);
+  EXPECT_EQ(back.stages[0].measurements.at(0).value, 0.4000000059604645);
+  EXPECT_TRUE(std::isnan(back.stages[0].measurements[0].high));
+  EXPECT_TRUE(std::isnan(back.history.rows.at(0).values.at(1)));
+  EXPECT_EQ(back.stages[0].marks.at(0).x0, 24.5);
+  EXPECT_EQ(back.stages[0].areas[1].outcome, AreaOutcome::kNotRun);
+}
+
+// However the file was cut short, only the whole record is read.
+TEST(RunRecordFile, EveryCutShortRecordIsRefused) {
+  const std::string text = RunRecordText(FullRun(), "1.0");
+  for (size_t length = 0; length < text.size(); ++length) {
+    RunRecord back;
+    std::string version, problem;
+    ASSERT_FALSE(ParseRunRecord(text.substr(0, length), back, version, problem)) << length;
+    ASSERT_FALSE(problem.empty());
+  }
+}
+
+struct DamageCase {
+  const char* name;
+  const char* from;  // replaced, first occurrence, by `to`
+  const char* to;
+  const char* problem;
+};
+
+class DamagedRecord : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedRecord, IsRefusedWithTheLine) {
+  std::string text = RunRecordText(FullRun(), "1.0");
+  const size_t at = text.find(GetParam().from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, std::string(GetParam().from).size(), GetParam().to);
+  RunRecord back;
+  std::string version, problem;
+  EXPECT_FALSE(ParseRunRecord(text, back, version, problem));
+  EXPECT_NE(problem.find(GetParam().problem), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedRecord,
+    ::testing::Values(DamageCase{"NotARecord", "scanvet run record 1", "scanvet run record 2", "line 1: not a run record"},
+                      DamageCase{"PictureSizeDisagrees", "scan\tTop_High_Res\t300\t870\t300\t300\t5\t4",
+                                 "scan\tTop_High_Res\t300\t870\t300\t300\t5\t5", "scan: a value"},
+                      DamageCase{"PictureTooLarge", "\t5\t4\t", "\t5\t99999999\t", "scan: a value"},
+                      DamageCase{"NotBase64", "\t2\t1\t", "\t2\t1\t*", "area: a value"},
+                      DamageCase{"AreaOnAMissingScan", "area\tx_bars_2\t0", "area\tx_bars_2\t1", "area: a value"},
+                      DamageCase{"UnknownStatus", "stage\tmtf\\\\x\t1\t1", "stage\tmtf\\\\x\t1\t9", "stage: a value"},
+                      DamageCase{"NumberWithGarbage", "detail\t10500", "detail\t10500x", "detail: a value"},
+                      DamageCase{"BadEscape", "kept\\naside", "kept\\qaside", "note: a value"},
+                      DamageCase{"UnknownLine", "mark\t", "blot\t", "unknown line \"blot\""},
+                      DamageCase{"SettingWithoutScan", "scan\tTop", "setting\tTop", "line 8: a setting before its scan"},
+                      DamageCase{"TextAfterTheEnd", "\nend\n", "\nend\nmore\n", "text after the end"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run kept beside its results file gives the same page again from its record.
+TEST(KeepRun, ThePageCanBeMadeAgainFromTheRecord) {
+  TempFolder folder;
+  RunRecord run = FullRun();
+  run.textFilePath = (folder.Path() / "L0001217.txt").string();
+  const RunFiles files = KeepRun(run, "1.0");
+  ASSERT_EQ(files.report, (folder.Path() / "L0001217.html").string());
+  EXPECT_EQ(files.notes, run.notes);
+  const std::string written = folder.Read("L0001217.html");
+  EXPECT_NE(written.find("X MTF"), std::string::npos);
+  EXPECT_NE(folder.Read("history.csv").find("X location"), std::string::npos);
+
+  std::filesystem::remove(folder.Path() / "L0001217.html");
+  std::string page, message;
+  ASSERT_TRUE(RebuildRunReport(run.textFilePath, page, message)) << message;
+  EXPECT_EQ(page, files.report);
+  EXPECT_EQ(folder.Read("L0001217.html"), written);
+
+  folder.Write("L0001217.record", "scanvet run record 1\nrun\t0\n");
+  EXPECT_FALSE(RebuildRunReport(run.textFilePath, page, message));
+  EXPECT_NE(message.find("is damaged (line 2"), std::string::npos) << message;
+  std::filesystem::remove(folder.Path() / "L0001217.record");
+  EXPECT_FALSE(RebuildRunReport(run.textFilePath, page, message));
+  EXPECT_NE(message.find("cannot read the run's record"), std::string::npos) << message;
+}
+
+}  // namespace
