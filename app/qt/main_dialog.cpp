@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -43,14 +44,19 @@ MainDialog::MainDialog(const ResourceLibrary& resources, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
 
-  // The About item: this host has no system menu to put it in, so it is the
-  // dialog's own context menu.
+  // The report and About items: this host has no system menu to put them
+  // in, so they are the dialog's own context menu.
+  m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto* separator = new QAction(this);
+  separator->setSeparator(true);
+  addAction(separator);
+  m_reportAction = new QAction(tr("Open run report"), this);
+  m_reportAction->setEnabled(false);
+  connect(m_reportAction, &QAction::triggered, this, &MainDialog::OpenReport);
+  addAction(m_reportAction);
   const std::string about = m_presenter.AboutMenuText();
   if (!about.empty()) {
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* separator = new QAction(this);
-    separator->setSeparator(true);
-    addAction(separator);
     auto* action = new QAction(QString::fromStdString(about), this);
     connect(action, &QAction::triggered, this, &MainDialog::ShowAbout);
     addAction(action);
@@ -84,8 +90,10 @@ void MainDialog::StartRun() {
   m_worker = QThread::create([this] {
     DialogStatusSink sink(this);
     ErrorInfo errors;
-    const MRESULT result = RunDiagnostics(sink, errors);
-    QMetaObject::invokeMethod(this, [this, result] { OnRunFinished(result); }, Qt::QueuedConnection);
+    RunFiles files;
+    const MRESULT result = RunDiagnostics(sink, errors, &files);
+    QMetaObject::invokeMethod(
+        this, [this, result, page = files.report] { OnRunFinished(result, page); }, Qt::QueuedConnection);
   });
   connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
   m_worker->start();
@@ -104,8 +112,10 @@ void MainDialog::OnStatusLine(const std::string& line) {
       Qt::QueuedConnection);
 }
 
-void MainDialog::OnRunFinished(MRESULT result) {
+void MainDialog::OnRunFinished(MRESULT result, const std::string& reportPath) {
   if (auto* clip = ItemAs<ClipPlayer>(kClip)) clip->Close();
+  m_reportPath = reportPath;
+  m_reportAction->setEnabled(!m_reportPath.empty());
   m_presenter.Finish(result);
   Render();
   if (auto* close = ItemAs<QPushButton>(kCloseButton)) {
@@ -165,6 +175,11 @@ void MainDialog::ShowLargePicture(int id) {
                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   label->setPixmap(scaled);
   label->resize(scaled.size());
+}
+
+void MainDialog::OpenReport() {
+  if (m_reportPath.empty()) return;
+  m_openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::ResolvePath(m_reportPath))));
 }
 
 void MainDialog::ShowAbout() {

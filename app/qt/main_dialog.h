@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QThread>
+#include <QUrl>
+#include <functional>
 #include <string>
 
 #include "app/dialog_status_sink.h"
@@ -21,6 +23,12 @@ class MainDialog : public TemplateDialog, private StatusListener {
 
   const MainDialogPresenter& Presenter() const { return m_presenter; }
 
+  // Opens the run's page; the desktop's browser unless replaced (tests).
+  using UrlOpener = std::function<bool(const QUrl&)>;
+  void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+  // The menu item that opens the page, enabled once a run wrote one.
+  QAction* ReportAction() const { return m_reportAction; }
+
   // Closing waits for the end of a run.
   void reject() override;
 
@@ -36,7 +44,8 @@ class MainDialog : public TemplateDialog, private StatusListener {
   void PressStep();
   void StartRun();
   void OnStatusLine(const std::string& line) override;
-  void OnRunFinished(MRESULT result);
+  void OnRunFinished(MRESULT result, const std::string& reportPath);
+  void OpenReport();
   void Render();
   void ShowLargePicture(int id);
   void ShowAbout();
@@ -44,4 +53,7 @@ class MainDialog : public TemplateDialog, private StatusListener {
   MainDialogPresenter m_presenter;
   QPointer<QThread> m_worker;
   size_t m_listed = 0;  // status lines already in the hidden list
+  QAction* m_reportAction = nullptr;
+  std::string m_reportPath;  // the last run's page, in drive form
+  UrlOpener m_openUrl;
 };

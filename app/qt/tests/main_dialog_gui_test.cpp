@@ -192,6 +192,32 @@ TEST_F(MainDialogGui, MissingConfigurationGoesStraightToTheCross) {
   EXPECT_TRUE(Text(dialog, 1159).startsWith("One or more of the scanner tests have failed."));
 }
 
+// Beside About, the menu offers the run's page once a run wrote one, and
+// hands its file to the desktop's browser.
+TEST_F(MainDialogGui, RunReportFromTheMenuAfterARun) {
+  MainDialog dialog(m_resources);
+  QList<QUrl> opened;
+  dialog.SetUrlOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  QAction* report = dialog.ReportAction();
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(dialog.actions().contains(report));
+  EXPECT_EQ(report->text(), "Open run report");
+  EXPECT_FALSE(report->isEnabled()) << "no page before a run";
+
+  Run(dialog, "blurred");
+  EXPECT_TRUE(report->isEnabled());
+  report->trigger();
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened[0].isLocalFile()) << opened[0].toString().toStdString();
+  const fs::path page = opened[0].toLocalFile().toStdString();
+  EXPECT_EQ(page.extension(), ".html");
+  EXPECT_TRUE(fs::exists(page)) << page;
+  EXPECT_TRUE(fs::equivalent(page.parent_path(), m_install.Path() / "results" / "Diag")) << page;
+}
+
 TEST_F(MainDialogGui, AboutBoxFromTheMenu) {
   MainDialog dialog(m_resources);
   dialog.show();
