@@ -1,14 +1,24 @@
 // The whole good run as a user starts it: scanvet --batch in a fresh
 // installation, process start to exit, on one core. Where the time goes
 // comes from the same run cut short: installations whose configuration
-// stops after start-up, after the scan, after each test.
+// stops after start-up, after the scan, after each test. Beside it, what
+// keeping the run costs inside it: the scan's thumbnail, and the history
+// line, record and page written from the record of a real good run.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/diagnostics_run.h"
+#include "app/run_record_file.h"
+#include "app/whole_file.h"
 #include "bench/bench_report.h"
+#include "bench/scan_image.h"
+#include "imaging/bitmap.h"
+#include "imaging/crop_op.h"
+#include "testhandler/scaled_picture.h"
 #include "testsupport/run_command.h"
 #include "testsupport/temp_folder.h"
 
@@ -69,6 +79,27 @@ void BM_Process(benchmark::State& state, const fs::path& folder, const std::stri
   }
 }
 
+// The record the good run kept beside its results file; empty when none.
+RunRecord GoodRunRecord(const fs::path& folder) {
+  RunRecord run;
+  for (const auto& entry : fs::recursive_directory_iterator(folder / "diag"))
+    if (entry.path().extension() == ".record") {
+      std::string text, version, problem;
+      if (ReadWholeFile(entry.path().string(), text)) ParseRunRecord(text, run, version, problem);
+    }
+  return run;
+}
+
+// As many pixels as the shipped scan: 1 x 2.9 inches at 300 dpi, 24-bit colour.
+std::unique_ptr<MBitmap> ShippedScan() {
+  MCropOp crop;
+  crop.SetUnits(CROPUNITS_PIXELS);
+  crop.SetRect(0.0f, 0.0f, 300.0f, 870.0f);
+  MBitmap* cut = nullptr;
+  if (crop.Process(const_cast<MBitmap*>(&ScanImage()), &cut) != MR_OKAY) return nullptr;
+  return std::unique_ptr<MBitmap>(cut);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +110,32 @@ int main(int argc, char** argv) {
   Register("process_start", [&](benchmark::State& s) { BM_Process(s, stages.front().folder, "--help"); });
   for (const Stage& stage : stages)
     Register(stage.name, [&](benchmark::State& s) { BM_Process(s, stage.folder, "--batch"); });
+
+  // Keeping the run, in this process, on what the good run recorded.
+  const fs::path goodFolder = stages.back().folder;
+  RunCommand("cd " + Quote(goodFolder.string()) + " && ZQSCAN_PROFILE=good ./scanvet --batch", root.Path());
+  const RunRecord good = GoodRunRecord(goodFolder);
+  const fs::path keptIn = root.Path() / "kept";
+  fs::create_directories(keptIn);
+  Register("keep_run", [&](benchmark::State& s) {
+    if (good.stages.empty()) {
+      s.SkipWithError("the good run kept no record");
+      return;
+    }
+    RunRecord run = good;
+    run.textFilePath = (keptIn / "L0001200.txt").string();
+    for (auto _ : s) {
+      fs::remove(keptIn / "history.csv");
+      benchmark::DoNotOptimize(KeepRun(run, "bench"));
+    }
+  });
+  std::unique_ptr<MBitmap> shipped = ShippedScan();
+  Register("thumbnail_shipped_scan", [&](benchmark::State& s) {
+    for (auto _ : s) benchmark::DoNotOptimize(ScaledPicture(*shipped, 800));
+  });
+  Register("thumbnail_full_bed_600dpi", [&](benchmark::State& s) {
+    for (auto _ : s) benchmark::DoNotOptimize(ScaledPicture(const_cast<MBitmap&>(ScanImage()), 800));
+  });
   BestTimes times;
   RunBenchmarks(argc, argv, times);
 
@@ -95,6 +152,14 @@ int main(int argc, char** argv) {
   }
   std::printf("%-40s %9.1f  goal 500 ms: %s\n", "whole run, process start to exit", whole,
               whole > 0.0 && whole <= 500.0 ? "MET" : "MISSED");
+  const double kept = times.Ms("keep_run") + times.Ms("thumbnail_shipped_scan");
+  std::printf("\nWhat keeping the run adds to it (best of the repetitions, one core)\n");
+  std::printf("%-40s %9.2f\n", "thumbnail of the shipped 300 dpi scan", times.Ms("thumbnail_shipped_scan"));
+  std::printf("%-40s %9.2f\n", "history line, record and page", times.Ms("keep_run"));
+  std::printf("%-40s %9.2f  goal 50 ms: %s\n", "added to the run", kept,
+              kept > 0.0 && kept <= 50.0 ? "MET" : "MISSED");
+  std::printf("%-40s %9.2f  (information)\n", "thumbnail of a full bed at 600 dpi",
+              times.Ms("thumbnail_full_bed_600dpi"));
   PrintGoalTable("Whole good run; peer: the program started and ended at once (information)", times,
                  {{"scanvet --batch, good", stages.back().name, "process_start", 0.0, ""}});
   return 0;

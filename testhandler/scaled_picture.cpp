@@ -52,38 +52,37 @@ RgbPicture ScaledPicture(MBitmap& image, int longSide) {
   const int bits = std::clamp<int>(image.GetBitsPerSample(), 1, 16);
   const uint32_t fullScale = (1u << bits) - 1;
 
-  // Image column x falls on picture column columnOf[x]; each picture column
-  // and row covers this many image columns and rows.
-  std::vector<int32_t> columnOf(static_cast<size_t>(width));
-  std::vector<uint32_t> columnsIn(static_cast<size_t>(outWidth), 0);
-  for (int32_t x = 0; x < width; ++x) {
-    columnOf[x] = static_cast<int32_t>(int64_t{x} * outWidth / width);
-    ++columnsIn[columnOf[x]];
-  }
+  // Picture column c covers image columns firstColumn[c] to firstColumn[c + 1] - 1.
+  std::vector<int32_t> firstColumn(static_cast<size_t>(outWidth) + 1);
+  for (int32_t c = 0; c <= outWidth; ++c)
+    firstColumn[c] = static_cast<int32_t>((int64_t{c} * width + outWidth - 1) / outWidth);
   picture.width = outWidth;
   picture.height = outHeight;
   picture.pixels.assign(3 * static_cast<size_t>(outWidth) * outHeight, 0);
 
   std::vector<uint16_t> samples(static_cast<size_t>(width));
   std::vector<uint64_t> sums(3 * static_cast<size_t>(outWidth));
+  // Grey samples are summed once, into the red place.
+  const int passes = colour ? 3 : 1;
   int32_t row = 0;
   for (int32_t outY = 0; outY < outHeight; ++outY) {
     std::fill(sums.begin(), sums.end(), 0);
     int32_t rows = 0;
     for (; row < height && static_cast<int32_t>(int64_t{row} * outHeight / height) == outY; ++row, ++rows) {
-      for (int channel = 0; channel < (colour ? 3 : 1); ++channel) {
+      for (int channel = 0; channel < passes; ++channel) {
         if (image.SetPosition(0, row) != MR_OKAY ||
             image.GetRowSamples(width, samples.data(), channel) != MR_OKAY)
           return RgbPicture{};
-        for (int32_t x = 0; x < width; ++x) {
-          const size_t at = 3 * static_cast<size_t>(columnOf[x]);
-          if (colour) {
-            sums[at + channel] += samples[x];
-          } else if (indexed) {
-            const size_t entry = 3 * static_cast<size_t>(samples[x]);
-            for (int c = 0; c < 3; ++c) sums[at + c] += entry + c < palette.size() ? palette[entry + c] : 0;
+        for (int32_t outX = 0; outX < outWidth; ++outX) {
+          if (indexed) {
+            for (int32_t x = firstColumn[outX]; x < firstColumn[outX + 1]; ++x) {
+              const size_t entry = 3 * static_cast<size_t>(samples[x]);
+              for (int c = 0; c < 3; ++c) sums[3 * outX + c] += entry + c < palette.size() ? palette[entry + c] : 0;
+            }
           } else {
-            for (int c = 0; c < 3; ++c) sums[at + c] += samples[x];
+            uint64_t sum = 0;
+            for (int32_t x = firstColumn[outX]; x < firstColumn[outX + 1]; ++x) sum += samples[x];
+            sums[3 * outX + channel] += sum;
           }
         }
       }
@@ -92,10 +91,11 @@ RgbPicture ScaledPicture(MBitmap& image, int longSide) {
     const uint64_t scale = indexed ? 255 : fullScale;
     uint8_t* out = &picture.pixels[3 * static_cast<size_t>(outY) * outWidth];
     for (int32_t outX = 0; outX < outWidth; ++outX) {
-      const uint64_t divisor = uint64_t{columnsIn[outX]} * std::max(rows, 1) * scale;
+      const uint64_t columns = static_cast<uint64_t>(firstColumn[outX + 1] - firstColumn[outX]);
+      const uint64_t divisor = columns * std::max(rows, 1) * scale;
       for (int c = 0; c < 3; ++c) {
-        const uint64_t value = (sums[3 * outX + c] * 255 + divisor / 2) / divisor;
-        out[3 * outX + c] = static_cast<uint8_t>(std::min<uint64_t>(255, value));
+        const uint64_t sum = sums[3 * outX + (colour || indexed ? c : 0)];
+        out[3 * outX + c] = static_cast<uint8_t>(std::min<uint64_t>(255, (sum * 255 + divisor / 2) / divisor));
       }
     }
   }

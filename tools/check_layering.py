@@ -72,7 +72,7 @@ MODULES = {
     # Test doubles and tools that sit beside the product.
     "testsupport": (("scanner", "plugin_api", "imaging", "imaging/tiff", "common", "platform"),
                     set()),
-    "bench": (("testsupport", "testhandler", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
+    "bench": (("testsupport", "app", "testhandler", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
                "common", "platform", "devices/target"), {BENCH}),
     "fuzz": (("testsupport", "testhandler", "scanner", "imaging", "imaging/tiff", "common",
               "platform"), set()),
