@@ -15,18 +15,27 @@ constexpr int kMaxPictureSide = 1 << 14;
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::string Base64(const std::vector<uint8_t>& bytes) {
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const uint32_t n = bytes[i] << 16 | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                       (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-    text += kBase64[n >> 18 & 63];
-    text += kBase64[n >> 12 & 63];
-    text += i + 1 < bytes.size() ? kBase64[n >> 6 & 63] : '=';
-    text += i + 2 < bytes.size() ? kBase64[n & 63] : '=';
+// Appends `bytes` in base64 to `text`.
+void AppendBase64(const std::vector<uint8_t>& bytes, std::string& text) {
+  const size_t start = text.size();
+  text.resize(start + (bytes.size() + 2) / 3 * 4);
+  char* out = text.data() + start;
+  size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3, out += 4) {
+    const uint32_t n = uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+    out[0] = kBase64[n >> 18 & 63];
+    out[1] = kBase64[n >> 12 & 63];
+    out[2] = kBase64[n >> 6 & 63];
+    out[3] = kBase64[n & 63];
   }
-  return text;
+  if (i < bytes.size()) {
+    const bool two = i + 1 < bytes.size();
+    const uint32_t n = uint32_t{bytes[i]} << 16 | (two ? uint32_t{bytes[i + 1]} << 8 : 0);
+    out[0] = kBase64[n >> 18 & 63];
+    out[1] = kBase64[n >> 12 & 63];
+    out[2] = two ? kBase64[n >> 6 & 63] : '=';
+    out[3] = '=';
+  }
 }
 
 bool FromBase64(std::string_view text, std::vector<uint8_t>& bytes) {
@@ -115,7 +124,8 @@ class Fields {
   Fields& operator<<(int value) { return *this << std::string_view(std::to_string(value)); }
   Fields& operator<<(const RgbPicture& picture) {
     *this << picture.width << picture.height;
-    m_line += "\t" + Base64(picture.pixels);
+    m_line += '\t';
+    AppendBase64(picture.pixels, m_line);
     return *this;
   }
   std::string Line() const { return m_line + "\n"; }

@@ -90,11 +90,11 @@ RunRecord GoodRunRecord(const fs::path& folder) {
   return run;
 }
 
-// As many pixels as the shipped scan: 1 x 2.9 inches at 300 dpi, 24-bit colour.
+// As many pixels as the shipped scan: 3.4 x 2.9 inches at 300 dpi, 24-bit colour.
 std::unique_ptr<MBitmap> ShippedScan() {
   MCropOp crop;
   crop.SetUnits(CROPUNITS_PIXELS);
-  crop.SetRect(0.0f, 0.0f, 300.0f, 870.0f);
+  crop.SetRect(0.0f, 0.0f, 1020.0f, 870.0f);
   MBitmap* cut = nullptr;
   if (crop.Process(const_cast<MBitmap*>(&ScanImage()), &cut) != MR_OKAY) return nullptr;
   return std::unique_ptr<MBitmap>(cut);

@@ -61,6 +61,7 @@ RgbPicture ScaledPicture(MBitmap& image, int longSide) {
   picture.pixels.assign(3 * static_cast<size_t>(outWidth) * outHeight, 0);
 
   std::vector<uint16_t> samples(static_cast<size_t>(width));
+  std::vector<uint64_t> running(static_cast<size_t>(width) + 1, 0);
   std::vector<uint64_t> sums(3 * static_cast<size_t>(outWidth));
   // Grey samples are summed once, into the red place.
   const int passes = colour ? 3 : 1;
@@ -73,6 +74,8 @@ RgbPicture ScaledPicture(MBitmap& image, int longSide) {
         if (image.SetPosition(0, row) != MR_OKAY ||
             image.GetRowSamples(width, samples.data(), channel) != MR_OKAY)
           return RgbPicture{};
+        if (!indexed)
+          for (int32_t x = 0; x < width; ++x) running[x + 1] = running[x] + samples[x];
         for (int32_t outX = 0; outX < outWidth; ++outX) {
           if (indexed) {
             for (int32_t x = firstColumn[outX]; x < firstColumn[outX + 1]; ++x) {
@@ -80,9 +83,9 @@ RgbPicture ScaledPicture(MBitmap& image, int longSide) {
               for (int c = 0; c < 3; ++c) sums[3 * outX + c] += entry + c < palette.size() ? palette[entry + c] : 0;
             }
           } else {
-            uint64_t sum = 0;
-            for (int32_t x = firstColumn[outX]; x < firstColumn[outX + 1]; ++x) sum += samples[x];
-            sums[3 * outX + channel] += sum;
+            // Running sums make every box two look-ups, without a branch per
+            // box on how many columns it covers.
+            sums[3 * outX + channel] += running[firstColumn[outX + 1]] - running[firstColumn[outX]];
           }
         }
       }
@@ -91,11 +94,13 @@ RgbPicture ScaledPicture(MBitmap& image, int longSide) {
     const uint64_t scale = indexed ? 255 : fullScale;
     uint8_t* out = &picture.pixels[3 * static_cast<size_t>(outY) * outWidth];
     for (int32_t outX = 0; outX < outWidth; ++outX) {
-      const uint64_t columns = static_cast<uint64_t>(firstColumn[outX + 1] - firstColumn[outX]);
-      const uint64_t divisor = columns * std::max(rows, 1) * scale;
+      // One division per picture pixel; integer division per sample costs
+      // more than the whole box sum.
+      const double samplesIn = double(firstColumn[outX + 1] - firstColumn[outX]) * std::max(rows, 1);
+      const double toByte = 255.0 / (samplesIn * double(scale));
       for (int c = 0; c < 3; ++c) {
-        const uint64_t sum = sums[3 * outX + (colour || indexed ? c : 0)];
-        out[3 * outX + c] = static_cast<uint8_t>(std::min<uint64_t>(255, (sum * 255 + divisor / 2) / divisor));
+        const double value = double(sums[3 * outX + (colour || indexed ? c : 0)]) * toByte + 0.5;
+        out[3 * outX + c] = static_cast<uint8_t>(std::min(255.0, value));
       }
     }
   }

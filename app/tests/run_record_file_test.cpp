@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "app/diagnostics_run.h"
@@ -89,6 +90,26 @@ TEST(RunRecordFile, EveryCutShortRecordIsRefused) {
     std::string version, problem;
     ASSERT_FALSE(ParseRunRecord(text.substr(0, length), back, version, problem)) << length;
     ASSERT_FALSE(problem.empty());
+  }
+}
+
+// Bytes changed anywhere give a refusal or a record whose page can be made;
+// never a crash (the sanitizer build watches).
+TEST(RunRecordFile, ChangedBytesNeverCrashTheReader) {
+  const std::string text = RunRecordText(FullRun(), "1.0");
+  std::mt19937 random(18);
+  const char replacements[] = {'\t', '\n', '\\', '-', '9', 'x', '=', '\0'};
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::string changed = text;
+    for (int i = 0; i < 1 + trial % 3; ++i)
+      changed[random() % changed.size()] = replacements[random() % sizeof replacements];
+    RunRecord back;
+    std::string version, problem;
+    if (ParseRunRecord(changed, back, version, problem)) {
+      EXPECT_FALSE(RunReportHtml(back, version).empty());
+    } else {
+      EXPECT_FALSE(problem.empty());
+    }
   }
 }
 
