@@ -115,7 +115,7 @@ std::string ModelText(int model) {
 
 // A name for the damaged file that no other file has.
 std::string AsideName(std::string_view path, std::time_t time) {
-  const std::string folder = std::string(path.substr(0, path.find_last_of("\\/") + 1));
+  const std::string folder = FolderOf(path);
   std::string stamp = TimeText(time);
   for (char& c : stamp)
     if (c == ' ' || c == ':') c = '-';
@@ -128,10 +128,7 @@ std::string AsideName(std::string_view path, std::time_t time) {
 
 }  // namespace
 
-std::string HistoryPath(std::string_view textFilePath) {
-  const size_t slash = textFilePath.find_last_of("\\/");
-  return std::string(slash == std::string_view::npos ? "" : textFilePath.substr(0, slash + 1)) + "history.csv";
-}
+std::string HistoryPath(std::string_view textFilePath) { return FolderOf(textFilePath) + "history.csv"; }
 
 std::vector<std::pair<std::string, double>> HistoryValues(const RunRecord& run) {
   std::vector<std::pair<std::string, double>> values;
@@ -159,6 +156,9 @@ std::vector<std::pair<std::string, double>> HistoryValues(const RunRecord& run) 
   return values;
 }
 
+namespace {
+
+// The run's line as history.csv keeps it.
 HistoryRow HistoryRowOf(const RunRecord& run, const std::vector<std::string>& columns) {
   HistoryRow row;
   row.time = TimeText(run.start);
@@ -171,6 +171,16 @@ HistoryRow HistoryRowOf(const RunRecord& run, const std::vector<std::string>& co
   }
   return row;
 }
+
+std::string HistoryText(const RunHistory& history) {
+  std::vector<std::string> heading(std::begin(kFixedColumns), std::end(kFixedColumns));
+  heading.insert(heading.end(), history.columns.begin(), history.columns.end());
+  std::string text = Line(heading);
+  for (const HistoryRow& row : history.rows) text += RowLine(row);
+  return text;
+}
+
+}  // namespace
 
 bool ParseHistory(std::string_view text, RunHistory& history, std::string& problem) {
   history = RunHistory{};
@@ -205,14 +215,6 @@ bool ParseHistory(std::string_view text, RunHistory& history, std::string& probl
   return true;
 }
 
-std::string HistoryText(const RunHistory& history) {
-  std::vector<std::string> heading(std::begin(kFixedColumns), std::end(kFixedColumns));
-  heading.insert(heading.end(), history.columns.begin(), history.columns.end());
-  std::string text = Line(heading);
-  for (const HistoryRow& row : history.rows) text += RowLine(row);
-  return text;
-}
-
 RunHistory AddToHistory(std::string_view path, const RunRecord& run, std::string& note) {
   note.clear();
   RunHistory history;
@@ -228,7 +230,7 @@ RunHistory AddToHistory(std::string_view path, const RunRecord& run, std::string
       return history;
     }
     note = "history.csv could not be read (" + problem + "); it is kept as " +
-           aside.substr(aside.find_last_of("\\/") + 1) + " and a new history was started.";
+           aside.substr(FolderOf(aside).size()) + " and a new history was started.";
     existed = false;
   }
 

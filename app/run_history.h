@@ -21,9 +21,6 @@ std::string HistoryPath(std::string_view textFilePath);
 // the configuration only, so every run of it fills the same columns.
 std::vector<std::pair<std::string, double>> HistoryValues(const RunRecord& run);
 
-// The run's line as history.csv keeps it.
-HistoryRow HistoryRowOf(const RunRecord& run, const std::vector<std::string>& columns);
-
 // Adds the run to the history file at `path` and returns the last
 // kHistoryRuns runs. New columns are added to the file with the old lines
 // kept. A file that cannot be read as a history is kept aside under another
@@ -33,4 +30,3 @@ RunHistory AddToHistory(std::string_view path, const RunRecord& run, std::string
 // The text of a history file. False, with the line and what is wrong in
 // `problem`, when it is not one.
 bool ParseHistory(std::string_view text, RunHistory& history, std::string& problem);
-std::string HistoryText(const RunHistory& history);

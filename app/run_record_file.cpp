@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "app/whole_file.h"
+
 namespace {
 
 constexpr std::string_view kHeading = "scanvet run record 1";
@@ -166,12 +168,7 @@ constexpr int kIntMin = std::numeric_limits<int>::min();
 
 }  // namespace
 
-std::string RunRecordPath(std::string_view textFilePath) {
-  const size_t slash = textFilePath.find_last_of("\\/");
-  const size_t dot = textFilePath.rfind('.');
-  const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
-  return std::string(hasExtension ? textFilePath.substr(0, dot) : textFilePath) + ".record";
-}
+std::string RunRecordPath(std::string_view textFilePath) { return WithExtension(textFilePath, ".record"); }
 
 std::string RunRecordText(const RunRecord& run, std::string_view version) {
   std::string text = std::string(kHeading) + "\n";

@@ -116,12 +116,7 @@ std::string EscapeHtml(std::string_view text) {
   return escaped;
 }
 
-std::string RunReportPath(std::string_view textFilePath) {
-  const size_t slash = textFilePath.find_last_of("\\/");
-  const size_t dot = textFilePath.rfind('.');
-  const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
-  return std::string(hasExtension ? textFilePath.substr(0, dot) : textFilePath) + ".html";
-}
+std::string RunReportPath(std::string_view textFilePath) { return WithExtension(textFilePath, ".html"); }
 
 std::string RunReportHtml(const RunRecord& run, std::string_view version) {
   const bool passed = run.result == MR_OKAY;

@@ -10,6 +10,18 @@ bool WriteAll(platform::RawFile& file, std::string_view contents) {
 
 }  // namespace
 
+std::string WithExtension(std::string_view path, std::string_view extension) {
+  const size_t slash = path.find_last_of("\\/");
+  const size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  return std::string(hasExtension ? path.substr(0, dot) : path) + std::string(extension);
+}
+
+std::string FolderOf(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/");
+  return std::string(slash == std::string_view::npos ? "" : path.substr(0, slash + 1));
+}
+
 bool ReadWholeFile(std::string_view path, std::string& contents) {
   contents.clear();
   platform::RawFile file;

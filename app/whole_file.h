@@ -3,7 +3,14 @@
 #include <string>
 #include <string_view>
 
-// Files the run writes beside its results file, read and written whole.
+// Files the run writes beside its results file, read and written whole, and
+// their names.
+
+// `path` with `extension` (".html") in place of its own.
+std::string WithExtension(std::string_view path, std::string_view extension);
+
+// The folder part of `path` with its final separator; "" for a bare name.
+std::string FolderOf(std::string_view path);
 
 // False when the file cannot be opened or read.
 bool ReadWholeFile(std::string_view path, std::string& contents);
