@@ -267,7 +267,10 @@ bool AllFinite(std::initializer_list<double> values) {
 
 // ---- the scan
 
-std::string ScanOverlay(const RunRecord& run, int scan, double scale) {
+// Roughly how wide a bold 11 px label is, to keep it on the picture.
+constexpr double kLabelCharWidth = 6.5;
+
+std::string ScanOverlay(const RunRecord& run, int scan, double scale, double pictureWidth) {
   std::string svg;
   for (const StageRecord& stage : run.stages) {
     for (const AreaRecord& area : stage.areas) {
@@ -278,10 +281,14 @@ std::string ScanOverlay(const RunRecord& run, int scan, double scale) {
       svg += "<g>" + Tooltip(label + ", " + std::string(OutcomeWord(area.outcome)));
       svg += Rect(x, y, area.width * scale, area.height * scale,
                   "fill=\"none\" stroke=\"" + std::string(colour) + "\" stroke-width=\"3\"");
-      // Above the area when there is room, else just inside its top.
+      // Above the area when there is room, else just inside its top; ending
+      // at its right edge when it would run off the picture.
       const double baseline = y >= 16 ? y - 5 : y + 15;
-      svg += Text(x + 2, baseline, Shortened(label, 40),
-                  "fill=\"" + std::string(colour) +
+      const std::string shown = Shortened(label, 40);
+      const bool endAligned = x + 2 + shown.size() * kLabelCharWidth > pictureWidth;
+      const double right = std::min(x + area.width * scale, pictureWidth) - 2;
+      svg += Text(endAligned ? right : x + 2, baseline, shown,
+                  std::string(endAligned ? "text-anchor=\"end\" " : "") + "fill=\"" + std::string(colour) +
                       "\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\" font-weight=\"bold\"");
       svg += "</g>";
     }
@@ -502,7 +509,7 @@ std::string ScanFigure(const RunRecord& run, int scan) {
   std::string svg = SvgStart(width, height, "scan " + record.name);
   svg += "<image href=\"" + uri + "\" x=\"0\" y=\"0\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
          "\" preserveAspectRatio=\"none\"/>";
-  svg += ScanOverlay(run, scan, scale) + "</svg>";
+  svg += ScanOverlay(run, scan, scale, width) + "</svg>";
 
   std::string caption = "<strong>" + EscapeHtml(record.name) + "</strong>: " + std::to_string(record.width) +
                         " " + "\xc3\x97" + " " + std::to_string(record.height) + " pixels";
@@ -533,9 +540,11 @@ std::string MtfChart(const StageRecord& stage) {
     // Red, green, blue, then a value of no channel.
     std::sort(panel.channels.begin(), panel.channels.end(),
               [](int a, int b) { return static_cast<unsigned>(a) < static_cast<unsigned>(b); });
-    body += "<div><strong>" + EscapeHtml(quantity) + "</strong> per bar group</div>" + MtfPanelSvg(stage, panel);
+    body += "<div><div><strong>" + EscapeHtml(quantity) + "</strong> per bar group</div>" + MtfPanelSvg(stage, panel) +
+            "</div>";
   }
   if (body.empty()) return {};
+  body = "<div style=\"display:flex;flex-wrap:wrap;gap:1em 2em\">" + body + "</div>";
   std::string caption = "<strong>" + EscapeHtml(stage.name) + "</strong>: measured modulation (1 = full contrast)<br>";
   for (int channel = 0; channel < 3; ++channel)
     caption += LegendItem(kChannelColours[channel], std::string(kChannelNames[channel]) + " channel");

@@ -69,11 +69,17 @@ inline ScanRecord Scan() {
   return scan;
 }
 
-inline StageRecord ReferenceStage(bool passed) {
+inline StageRecord TestStage(const char* name, bool passed) {
   StageRecord stage;
-  stage.name = "refernce";
+  stage.name = name;
   stage.kind = ITEM_TEST;
   stage.status = passed ? DPF_PASSED : DPF_FAILED;
+  stage.code = passed ? MR_OKAY : MR_FAILED_TEST;
+  return stage;
+}
+
+inline StageRecord ReferenceStage(bool passed) {
+  StageRecord stage = TestStage("refernce", passed);
   stage.areas = {Area("reference mark", kReferencePatch, passed ? AreaOutcome::kPassed : AreaOutcome::kFailed)};
   stage.measurements = {Measured(measure::kXLocation, 0, -1, passed ? 0.012 : 0.081, -0.05, 0.05),
                         Measured(measure::kYLocation, 0, -1, passed ? -0.004 : 0.02, -0.05, 0.05)};
@@ -86,10 +92,7 @@ inline StageRecord ReferenceStage(bool passed) {
 // Bar groups on the two MTF patches; the failed run is blurred in green and
 // blue on the first and never reaches the second.
 inline StageRecord MtfStage(bool passed) {
-  StageRecord stage;
-  stage.name = "mtf";
-  stage.kind = ITEM_TEST;
-  stage.status = passed ? DPF_PASSED : DPF_FAILED;
+  StageRecord stage = TestStage("mtf", passed);
   stage.areas = {Area("X bars 1", kMtfPatches[0], passed ? AreaOutcome::kPassed : AreaOutcome::kFailed),
                  Area("Y bars 1", kMtfPatches[1], passed ? AreaOutcome::kPassed : AreaOutcome::kNotRun)};
   const double measured[3] = {0.62, passed ? 0.58 : 0.21, passed ? 0.55 : 0.33};

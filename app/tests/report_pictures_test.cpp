@@ -116,6 +116,11 @@ TEST(ScanFigure, EachOutcomeHasItsColourAndOnlyThisScansAreasAndMarksAreDrawn) {
   EXPECT_FALSE(Has(figure, "x=\"333\"")) << "an area of the other scan";
   EXPECT_EQ(Count(figure, "<line "), 2u) << "the two marks of this scan";
   EXPECT_TRUE(Has(figure, R"(<line x1="50" y1="50" x2="50" y2="100")")) << figure;
+  EXPECT_TRUE(Has(figure, R"(<text x="202" y="55" fill="#c62828")")) << "above the area's left corner";
+
+  // A label that would run off the picture ends at its area's right edge.
+  run.stages[1].areas[0].left = 1110;
+  EXPECT_TRUE(Has(ScanFigure(run, 0), R"(<text x="398" y="55" text-anchor="end" fill="#c62828")"));
   EXPECT_TRUE(Has(figure, ">mtf: X bars 1</text>"));
   EXPECT_TRUE(Has(figure, "<strong>Top_High_Res</strong>: 1200 \xc3\x97 900 pixels, 300 \xc3\x97 300 dpi"));
   EXPECT_TRUE(Has(figure, "<image href=\"data:image/png;base64,iVBORw0KGgo"));
