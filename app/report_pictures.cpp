@@ -98,7 +98,7 @@ Axis RoundAxis(double lo, double hi, double from, double to, int count = 5) {
   hi = Clamped(hi);
   if (lo > hi) std::swap(lo, hi);
   if (hi - lo < 1e-9 * std::max(1.0, std::abs(hi))) {
-    const double pad = lo == 0 ? 1 : std::abs(lo) * 0.1;
+    const double pad = std::abs(lo) > 1e-6 ? std::abs(lo) * 0.1 : 1;
     lo -= pad;
     hi += pad;
   }

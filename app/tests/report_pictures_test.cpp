@@ -174,12 +174,14 @@ TEST_P(WildValueTest, EveryFragmentStaysDrawable) {
   run.stages[0].marks[0].y1 = wild;
   run.history.rows[2].values = {wild, wild, wild, wild, wild};
   run.history.rows[5].values[3] = wild;
+  for (HistoryRow& row : run.history.rows) row.values[1] = wild;  // the whole Y location line
 
   for (const std::string& html : {ScanFigure(run, 0), OffsetChart(run.stages[0]), MtfChart(run.stages[1]),
                                   AreaPictures(run.stages[1]), TrendChart(run.history)}) {
     EXPECT_FALSE(html.empty());
     ExpectDrawable(html);
   }
+  EXPECT_FALSE(Has(TrendChart(run.history), "n/a")) << "an axis tick that is no number";
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, WildValueTest, ::testing::ValuesIn(kWild));
