@@ -9,7 +9,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,10 +47,15 @@ bool PlainNumbers(const std::string& value) {
 // Every number a drawing places must be one: no nan, inf or exponent, and
 // every SVG closed.
 void ExpectDrawable(const std::string& html) {
-  static const std::regex kAttribute(
-      R"re(\s(x|y|x1|y1|x2|y2|cx|cy|r|width|height|viewBox|points|stroke-width)="([^"]*)")re");
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), kAttribute); it != std::sregex_iterator(); ++it)
-    EXPECT_TRUE(PlainNumbers((*it)[2])) << (*it)[1] << "=\"" << (*it)[2] << "\"";
+  for (const char* name : {"x", "y", "x1", "y1", "x2", "y2", "cx", "cy", "r", "width", "height", "viewBox",
+                           "points", "stroke-width"}) {
+    const std::string attribute = std::string(" ") + name + "=\"";
+    for (size_t at = html.find(attribute); at != std::string::npos; at = html.find(attribute, at + 1)) {
+      const size_t start = at + attribute.size();
+      const std::string value = html.substr(start, html.find('"', start) - start);
+      EXPECT_TRUE(PlainNumbers(value)) << name << "=\"" << value << "\"";
+    }
+  }
   EXPECT_EQ(Count(html, "<svg"), Count(html, "</svg>"));
   EXPECT_EQ(Count(html, "<figure"), Count(html, "</figure>"));
   EXPECT_FALSE(Has(html, "<script"));
