@@ -2,14 +2,12 @@
 // a 300 dpi target scan with an 800 pixel thumbnail, a reference stage, an
 // MTF stage of ten bar groups that failed and kept two 300 x 300 area
 // pictures, and thirty runs of history. The whole page may add at most 50 ms
-// to a run. Peers, for information: the page's tables alone, and the
-// thumbnail's PNG alone.
+// to a run. Peer, for information: the thumbnail's PNG alone.
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "app/report_pictures.h"
-#include "app/run_report.h"
 #include "bench/bench_report.h"
 #include "bench/scan_image.h"
 #include "imaging/bitmap.h"
@@ -115,9 +113,6 @@ int main(int argc, char** argv) {
   Register("report_pictures", [&](benchmark::State& state) {
     for (auto _ : state) bytes = AllPictures(run).size();
   });
-  Register("page_tables", [&](benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(RunReportHtml(run, "1.0"));
-  });
   Register("thumbnail_png", [&](benchmark::State& state) {
     const RgbPicture& thumbnail = run.scans[0].thumbnail;
     std::vector<uint8_t> png;
@@ -135,8 +130,7 @@ int main(int argc, char** argv) {
   std::printf("\nThe run's pictures: %.0f kB of HTML\n", bytes / 1024.0);
   std::printf("%-40s %9.2f  goal at most 50 ms: %s\n", "all pictures of a realistic run", pictures,
               pictures > 0.0 && pictures <= 50.0 ? "MET" : "MISSED");
-  PrintGoalTable("The run's pictures; peers: the page's tables, the thumbnail's PNG (information)", times,
-                 {{"pictures / tables", "report_pictures", "page_tables", 0.0, ""},
-                  {"pictures / thumbnail PNG", "report_pictures", "thumbnail_png", 0.0, ""}});
+  PrintGoalTable("The run's pictures; peer: the thumbnail's PNG (information)", times,
+                 {{"pictures / thumbnail PNG", "report_pictures", "thumbnail_png", 0.0, ""}});
   return 0;
 }
