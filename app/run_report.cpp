@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/dialog_status_sink.h"
+#include "app/report_pictures.h"
 #include "app/scanner_models.h"
 #include "app/whole_file.h"
 
@@ -72,7 +73,8 @@ std::string AreaName(const StageRecord& stage, int area) {
 
 // Every value a test measured beside the limits it was judged against.
 std::string MeasurementTable(const StageRecord& stage) {
-  std::string table = "<h2>" + EscapeHtml(stage.name) + ": measured values</h2>\n<table class=\"measurements\">\n"
+  if (stage.measurements.empty()) return "";
+  std::string table = "<table class=\"measurements\">\n"
                       "<tr><th>Value</th><th>Area</th><th>Channel</th><th>Measured</th><th>Low limit</th>"
                       "<th>High limit</th><th>Unit</th><th>Result</th></tr>\n";
   for (const MeasurementRecord& m : stage.measurements) {
@@ -86,7 +88,7 @@ std::string MeasurementTable(const StageRecord& stage) {
 
 // What each scan was taken with.
 std::string ScanSettings(const ScanRecord& scan) {
-  std::string list = "<h2>Scan " + EscapeHtml(scan.name) + "</h2>\n<dl class=\"scan\">\n";
+  std::string list = "<dl class=\"scan\">\n";
   list += "<dt>Size</dt><dd>" + std::to_string(scan.width) + " x " + std::to_string(scan.height) + " pixels</dd>\n";
   for (const auto& [label, value] : scan.settings)
     list += "<dt>" + EscapeHtml(label) + "</dt><dd>" + EscapeHtml(value) + "</dd>\n";
@@ -140,9 +142,17 @@ std::string RunReportHtml(const RunRecord& run, std::string_view version) {
             Cell(std::to_string(stage.code)) + CodeTexts(stage) + Cell(Seconds(stage.seconds), "time") + "</tr>\n";
   }
   page += "</table>\n";
-  for (const StageRecord& stage : run.stages)
-    if (!stage.measurements.empty()) page += MeasurementTable(stage);
-  for (const ScanRecord& scan : run.scans) page += ScanSettings(scan);
+  if (const std::string trend = TrendChart(run.history); !trend.empty())
+    page += "<h2>Recent runs</h2>\n" + trend;
+  for (size_t i = 0; i < run.scans.size(); ++i) {
+    page += "<h2>Scan " + EscapeHtml(run.scans[i].name) + "</h2>\n";
+    page += ScanFigure(run, static_cast<int>(i)) + ScanSettings(run.scans[i]);
+  }
+  for (const StageRecord& stage : run.stages) {
+    const std::string section =
+        OffsetChart(stage) + MtfChart(stage) + MeasurementTable(stage) + AreaPictures(stage);
+    if (!section.empty()) page += "<h2>" + EscapeHtml(stage.name) + ": measured values</h2>\n" + section;
+  }
 
   page += "<h2>Scanner and program</h2>\n<dl>\n<dt>Scanner model</dt><dd>" + EscapeHtml(modelName) + "</dd>\n";
   page += "<dt>Identification</dt><dd>" + EscapeHtml(identification) + "</dd>\n";

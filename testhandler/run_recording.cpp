@@ -84,6 +84,17 @@ void TestHandler::RecordAreas(int count, MBitmap* const areas[], const TestAreaS
     area.height = areas[i]->GetHeight() * yScale[i];
   }
 
+  // A plug-in that places its values on areas measured only those: the
+  // others were not reached (the MTF test skips its Y set after a failed X set).
+  std::vector<bool> measured(static_cast<size_t>(count), false);
+  bool placed = false;
+  for (const MeasurementRecord& measurement : found.Measurements()) {
+    if (measurement.area < 0 || measurement.area >= count) continue;
+    measured[measurement.area] = placed = true;
+  }
+  for (int i = 0; i < count && placed; ++i)
+    if (!measured[i]) m_stage.areas[i].outcome = AreaOutcome::kNotRun;
+
   auto fail = [&](int index) {
     if (!tested || index < 0 || index >= count || !areas[index]) return false;
     m_stage.areas[index].outcome = AreaOutcome::kFailed;
@@ -102,7 +113,7 @@ void TestHandler::RecordAreas(int count, MBitmap* const areas[], const TestAreaS
   for (int i = 0; i < count; ++i) {
     if (!areas[i]) continue;
     // A failed test that names no area failed on all of them.
-    if (tested && !passed && !singledOut) m_stage.areas[i].outcome = AreaOutcome::kFailed;
+    if (tested && !passed && !singledOut && (!placed || measured[i])) m_stage.areas[i].outcome = AreaOutcome::kFailed;
     if (!passed) m_stage.areas[i].picture = ScaledPicture(*areas[i], kAreaPictureSide);
   }
 

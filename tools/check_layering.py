@@ -32,6 +32,7 @@ OS = "os"            # any system header (<unistd.h>, <sys/...>, <X11/...>)
 QT = "qt"            # Qt headers (<QtWidgets/...>, <QWidget>)
 GTEST = "gtest"      # GoogleTest and GoogleMock
 BENCH = "benchmark"  # Google Benchmark and the libtiff peer
+ZLIB = "zlib"        # zlib, for the PNG encoder
 
 PLUGIN = ("plugin_api", "common", "imaging", "imaging/tiff", "imaging/analysis")
 
@@ -41,7 +42,7 @@ MODULES = {
     "platform": ((), {OS}),
     "platform/qt": (("platform",), {OS, QT}),
     "common": (("platform",), set()),
-    "imaging": (("common", "platform"), set()),
+    "imaging": (("common", "platform"), {ZLIB}),
     "imaging/tiff": (("imaging", "common", "platform"), set()),
     "imaging/analysis": (("imaging", "common"), set()),
     "scanner": (("imaging", "imaging/tiff", "common", "platform"), set()),
@@ -72,7 +73,7 @@ MODULES = {
     # Test doubles and tools that sit beside the product.
     "testsupport": (("scanner", "plugin_api", "imaging", "imaging/tiff", "common", "platform"),
                     set()),
-    "bench": (("testsupport", "app", "testhandler", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
+    "bench": (("testsupport", "app", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
                "common", "platform", "devices/target"), {BENCH}),
     "fuzz": (("testsupport", "testhandler", "scanner", "imaging", "imaging/tiff", "common",
               "platform"), set()),
@@ -111,6 +112,8 @@ def angle_allowed(header: str, kinds: set[str], test: bool) -> bool:
     if header in STANDARD:
         return True
     if test and header.split("/")[0] in ("gtest", "gmock"):
+        return True
+    if ZLIB in kinds and header == "zlib.h":
         return True
     if BENCH in kinds and (header.startswith("benchmark/") or header.startswith("tiff")):
         return True

@@ -263,6 +263,17 @@ TEST_P(InstalledRun, ShowsWhatTheProfileDeserves) {
                                         Quote(page.string()) + " " + verdict,
                                     m_folder.Path());
   EXPECT_EQ(parsed.exitCode, 0) << parsed.out << parsed.err;
+  // A real browser opens the page without a complaint; its screenshot stays
+  // in the build folder for people to look at.
+  const fs::path shot = fs::path(SCREENSHOT_DIR) / (std::string(row.name) + "_report.png");
+  fs::create_directories(shot.parent_path());
+  CommandResult browsed = RunCommand(std::string(kPython) + " " + Quote(BROWSER_SCREENSHOT) + " " +
+                                         Quote(page.string()) + " " + Quote(shot.string()) + " 1280x3000",
+                                     m_folder.Path());
+  constexpr int kBrowserMissing = 77;
+  if (browsed.exitCode != kBrowserMissing) {
+    EXPECT_EQ(browsed.exitCode, 0) << browsed.err;
+  }
   // The measured locations on the page, when the reference test measured them.
   const std::string html = ReadText(page);
   const bool located = report.find("\tX Location:") != std::string::npos;

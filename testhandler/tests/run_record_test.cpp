@@ -99,6 +99,7 @@ class RunRecordOutcomes : public RunRecordTest, public ::testing::WithParamInter
 
 constexpr AreaOutcome kPass = AreaOutcome::kPassed;
 constexpr AreaOutcome kFail = AreaOutcome::kFailed;
+constexpr AreaOutcome kNotRun = AreaOutcome::kNotRun;
 
 TEST_P(RunRecordOutcomes, AreasFailByTheirValuesOrTheRecordsList) {
   WriteFindingsTest(GetParam().fixture);
@@ -120,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Beside values the list counts its own way; none failed,
                       // so the failed test failed on every area.
                       OutcomeCase{"ListedBesideValues", "listed=1\n", {kFail, kFail}},
-                      OutcomeCase{"ListedOutsideTheAreas", "silent=1\nlisted=7\n", {kFail, kFail}}),
+                      OutcomeCase{"ListedOutsideTheAreas", "silent=1\nlisted=7\n", {kFail, kFail}},
+                      // Values on the first area only: the test never reached the second.
+                      OutcomeCase{"SecondNotReached", "measured=1\n", {kPass, kNotRun}},
+                      OutcomeCase{"FailedBeforeTheSecond", "measured=1\nfail=0\n", {kFail, kNotRun}},
+                      OutcomeCase{"FailedNamingNoAreaBeforeTheSecond", "measured=1\nlisted=1\n", {kFail, kNotRun}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An area that cannot be cut stops the run before the plug-in: no area was tested.
