@@ -1,22 +1,21 @@
 #include "imaging/png_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace {
 
-// Speed over size: scans carry sensor noise, which string matching cannot
-// shorten, so the filtered rows are only entropy coded (the fastest of
-// zlib's settings; matching at level 1 or 2 took 15 to 20% longer for the
-// same size on a noisy thumbnail).
+// Speed over size: scans carry sensor noise, which string matching hardly
+// shortens. libdeflate's fastest level coded a noisy 800 x 600 thumbnail in
+// a third of the time of zlib's fastest setting (entropy coding only), for
+// a stream 12% larger.
 constexpr int kLevel = 1;
-constexpr int kStrategy = Z_HUFFMAN_ONLY;
-// Pieces small enough for zlib's 32-bit counters and for a chunk's length.
+// Pieces small enough for a chunk's length.
 constexpr size_t kPiece = size_t{1} << 30;
-constexpr size_t kOutputStep = size_t{1} << 16;
 
 enum Filter : uint8_t { kSub = 1, kUp = 2 };
 
@@ -31,12 +30,7 @@ void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   if (size > 0) out.insert(out.end(), data, data + size);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  for (size_t at = start; at < out.size(); at += kPiece) {
-    const size_t piece = std::min(kPiece, out.size() - at);
-    crc = crc32(crc, out.data() + at, static_cast<uInt>(piece));
-  }
-  PutU32(out, static_cast<uint32_t>(crc));
+  PutU32(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
 }
 
 // Writes the row filtered by Sub or Up, whichever leaves the smaller sum of
@@ -61,60 +55,29 @@ void FilterRow(const uint8_t* row, const uint8_t* above, size_t bytes, size_t pi
   }
 }
 
-class Deflater {
- public:
-  Deflater() { m_ok = deflateInit2(&m_stream, kLevel, Z_DEFLATED, 15, 8, kStrategy) == Z_OK; }
-  ~Deflater() {
-    if (m_ok) deflateEnd(&m_stream);
-  }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-
-  bool Ok() const { return m_ok; }
-
-  // Compresses `size` bytes onto the end of `out`; with `finish`, ends the stream.
-  bool Add(const uint8_t* data, size_t size, bool finish, std::vector<uint8_t>& out) {
-    do {
-      const size_t piece = std::min(kPiece, size);
-      m_stream.next_in = const_cast<Bytef*>(data);
-      m_stream.avail_in = static_cast<uInt>(piece);
-      data += piece;
-      size -= piece;
-      const int flush = finish && size == 0 ? Z_FINISH : Z_NO_FLUSH;
-      int status = Z_OK;
-      do {
-        m_stream.next_out = m_buffer.data();
-        m_stream.avail_out = static_cast<uInt>(m_buffer.size());
-        status = deflate(&m_stream, flush);
-        if (status == Z_STREAM_ERROR) return false;
-        out.insert(out.end(), m_buffer.data(), m_buffer.data() + (m_buffer.size() - m_stream.avail_out));
-      } while (m_stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-    } while (size > 0);
-    return true;
-  }
-
- private:
-  z_stream m_stream{};
-  std::vector<uint8_t> m_buffer = std::vector<uint8_t>(kOutputStep);
-  bool m_ok = false;
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
 MRESULT Encode(const PngSource& source, std::vector<uint8_t>& png) {
   const size_t pixelBytes = static_cast<size_t>(source.samples);
   const size_t rowBytes = static_cast<size_t>(source.width) * pixelBytes;
 
-  Deflater deflater;
-  if (!deflater.Ok()) return MR_OUT_OF_MEMORY;
-  std::vector<uint8_t> compressed;
-  std::vector<uint8_t> filtered(rowBytes + 1);
+  // The whole image filtered first: libdeflate codes one buffer at a time.
+  std::vector<uint8_t> filtered((rowBytes + 1) * static_cast<size_t>(source.height));
   const uint8_t* above = nullptr;
   for (int y = 0; y < source.height; ++y) {
     const uint8_t* row = source.rows + static_cast<size_t>(y) * source.stride;
-    FilterRow(row, above, rowBytes, pixelBytes, filtered.data());
-    if (!deflater.Add(filtered.data(), filtered.size(), y + 1 == source.height, compressed))
-      return MR_OUT_OF_MEMORY;
+    FilterRow(row, above, rowBytes, pixelBytes, filtered.data() + static_cast<size_t>(y) * (rowBytes + 1));
     above = row;
   }
+  const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(kLevel));
+  if (!compressor) return MR_OUT_OF_MEMORY;
+  std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
+  const size_t size = libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(),
+                                               compressed.data(), compressed.size());
+  if (size == 0) return MR_OUT_OF_MEMORY;  // cannot happen within the bound
+  compressed.resize(size);
 
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   png.assign(kSignature, kSignature + sizeof kSignature);

@@ -32,7 +32,7 @@ OS = "os"            # any system header (<unistd.h>, <sys/...>, <X11/...>)
 QT = "qt"            # Qt headers (<QtWidgets/...>, <QWidget>)
 GTEST = "gtest"      # GoogleTest and GoogleMock
 BENCH = "benchmark"  # Google Benchmark and the libtiff peer
-ZLIB = "zlib"        # zlib, for the PNG encoder
+DEFLATE = "libdeflate"  # libdeflate, for the PNG encoder
 
 PLUGIN = ("plugin_api", "common", "imaging", "imaging/tiff", "imaging/analysis")
 
@@ -42,7 +42,7 @@ MODULES = {
     "platform": ((), {OS}),
     "platform/qt": (("platform",), {OS, QT}),
     "common": (("platform",), set()),
-    "imaging": (("common", "platform"), {ZLIB}),
+    "imaging": (("common", "platform"), {DEFLATE}),
     "imaging/tiff": (("imaging", "common", "platform"), set()),
     "imaging/analysis": (("imaging", "common"), set()),
     "scanner": (("imaging", "imaging/tiff", "common", "platform"), set()),
@@ -113,7 +113,7 @@ def angle_allowed(header: str, kinds: set[str], test: bool) -> bool:
         return True
     if test and header.split("/")[0] in ("gtest", "gmock"):
         return True
-    if ZLIB in kinds and header == "zlib.h":
+    if DEFLATE in kinds and header == "libdeflate.h":
         return True
     if BENCH in kinds and (header.startswith("benchmark/") or header.startswith("tiff")):
         return True

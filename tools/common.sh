@@ -7,7 +7,7 @@ SCANVET_PACKAGES=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libx11-dev xvfb pci.ids xorriso
   libtiff-dev libtiff-tools python3-pil
-  zlib1g-dev chromium
+  libdeflate-dev chromium
   clang libclang-rt-14-dev
   python3
 )

@@ -44,7 +44,7 @@ class LayeringRules(unittest.TestCase):
         ("the handler is below the app", "testhandler/a.cpp", '#include "app/main_presenter.h"'),
         ("internal headers stay inside", "scanner/a.cpp", '#include "imaging/detail/sample_access.h"'),
         ("core code has no OS header", "imaging/a.cpp", "#include <unistd.h>"),
-        ("zlib is for the PNG encoder alone", "imaging/tiff/a.cpp", "#include <zlib.h>"),
+        ("libdeflate is for the PNG encoder alone", "imaging/tiff/a.cpp", "#include <libdeflate.h>"),
         ("product code has no test header", "imaging/a.cpp", '#include "imaging/tests/image_fixtures.h"'),
         ("product code has no test doubles", "scanner/a.cpp", '#include "testsupport/scripted_scanner.h"'),
         ("the resource library stands alone", "resources/strings.cpp", '#include "common/mresult.h"'),
@@ -74,7 +74,7 @@ class LayeringRules(unittest.TestCase):
             "resources/tools/draw_pictures.cpp": '#include "devices/target/target.h"\n',
             "app/startup.cpp": '#include "resources/scanvet_res.h"\n',
             "imaging/tests/a_test.cpp": '#include "imaging/detail/sample_access.h"\n',
-            "imaging/png_writer.cpp": "#include <zlib.h>\n",
+            "imaging/png_writer.cpp": "#include <libdeflate.h>\n",
         }), [])
 
 
