@@ -250,6 +250,44 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RunLengthTransfer,
                          testing::Values(RunLengthCase{300, 201}, RunLengthCase{7650, 20},
                                          RunLengthCase{15300, 9}, RunLengthCase{61200, 2}));
 
+TEST_F(OneViewTransfer, EveryRunLengthAtEveryPlace) {
+  // Literal runs of 1 to 129 bytes, each followed by a repeat run of 1 to 128
+  // copies, the lengths in a different order on each line, so that every run
+  // starts at many places of the line and of the staging buffer. The last
+  // run of each line asks for more copies than the line has room for.
+  constexpr size_t kLines = 5;
+  std::vector<size_t> lengths(129);
+  for (size_t i = 0; i < lengths.size(); ++i) lengths[i] = i + 1;
+  Bytes image;
+  Bytes sent;
+  size_t lineBytes = 0;
+  uint32_t noise = 5;
+  for (size_t line = 0; line < kLines; ++line) {
+    std::rotate(lengths.begin(), lengths.begin() + 37, lengths.end());
+    const size_t start = image.size();
+    for (size_t length : lengths) {
+      sent.push_back(static_cast<uint8_t>(length - 1));
+      for (size_t i = 0; i < length; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        sent.push_back(static_cast<uint8_t>(noise >> 24));
+        image.push_back(sent.back());
+      }
+      const size_t copies = length % 128 + 1;
+      const auto value = static_cast<uint8_t>(length);
+      sent.push_back(static_cast<uint8_t>(257 - copies));
+      sent.push_back(value);
+      image.insert(image.end(), copies, value);
+    }
+    lineBytes = image.size() - start - 3;
+    image.resize(start + lineBytes);  // the last repeat's copies past the end dropped
+  }
+  Scan(1, static_cast<long>(lineBytes), sent);
+  Bytes destination(image.size());
+  EXPECT_EQ(ReadChunked(static_cast<int32_t>(lineBytes), destination.data(), kLines, kStartScanRow),
+            MR_OKAY);
+  EXPECT_TRUE(destination == image);
+}
+
 TEST_F(OneViewTransfer, LinesEndingWithTheBufferedBytesAreNotTheEnd) {
   // Each 8192-byte line is 64 repeat runs: 128 encoded bytes, so every 64th
   // line ends exactly where a full buffer does.
