@@ -282,6 +282,17 @@ ScannerStatus ReadScanData(int startRow, std::span<uint8_t> destination, size_t&
   return status;
 }
 
+MRESULT ShortTransferResult() {
+  switch (const MRESULT reason = StatusToResult(CheckScannerError())) {
+    case MR_LID_OPEN:
+    case MR_FEEDER_JAMMED:
+    case MR_FEEDER_EMPTY:
+      return reason;
+    default:
+      return MR_SCAN_FAILED;
+  }
+}
+
 uint32_t ByteSum(const uint8_t* bytes, size_t count) {
   uint64_t total = 0;
   size_t at = 0;
@@ -333,7 +344,7 @@ MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, i
     if (status != SCN_OK) {
       return StatusToResult(status);
     }
-    return delivered == total ? MR_OKAY : MR_SCAN_FAILED;
+    return delivered == total ? MR_OKAY : ShortTransferResult();
   }
   // A line longer than a chunk travels alone, in several reads.
   const size_t linesPerChunk = std::max<size_t>(kChunkLimit / lineBytes, 1);
@@ -351,7 +362,7 @@ MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, i
       return StatusToResult(status);
     }
     if (delivered != chunk) {
-      return MR_SCAN_FAILED;
+      return ShortTransferResult();
     }
   }
   return ByteSum(destination, total) == runningSum ? MR_OKAY : MR_SCAN_DATA_CORRUPTED;

@@ -206,6 +206,46 @@ TEST_F(OneViewTransfer, MissingBytesFailTheScan) {
   }
 }
 
+// A scan that stops short: the scanner's error stack, read afterwards, names
+// the reason a user can act on, or the scan simply failed.
+struct StopCase {
+  const char* name;
+  int32_t lines;                   // 10 travel in one read, 201 in chunks
+  std::vector<std::string> stack;  // answers to the error-stack inquiries
+  MRESULT expected;
+};
+
+class ShortScanTest : public testing::TestWithParam<StopCase> {};
+
+TEST_P(ShortScanTest, TheScannersReasonOrScanFailed) {
+  const StopCase& c = GetParam();
+  ScriptedScanner scanner;
+  ASSERT_EQ(BindScannerLibrary(), SCN_OK);
+  scanner.Answer(Esc("*s257d0V"));
+  scanner.Answer(Esc("*s10308p0V"));
+  scanner.Answer(Esc("*s1025d300V"));
+  scanner.Answer(std::string(1000, 'x'));
+  scanner.Answer("");  // the scanner stops sending
+  for (const std::string& answer : c.stack) {
+    scanner.Answer(Esc(answer));
+  }
+  Bytes destination(size_t{300} * c.lines);
+  EXPECT_EQ(ReadChunked(300, destination.data(), c.lines, kStartScanRow), c.expected);
+  EXPECT_EQ(scanner.UnreadAnswers(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, ShortScanTest,
+    testing::Values(StopCase{"LidOpen", 10, {"*s257d1V", "*s261d1027V"}, MR_LID_OPEN},
+                    StopCase{"LidOpenChunked", 201, {"*s257d1V", "*s261d1027V"}, MR_LID_OPEN},
+                    StopCase{"FeederJammed", 10, {"*s257d1V", "*s261d1024V"}, MR_FEEDER_JAMMED},
+                    StopCase{"FeederEmpty", 201, {"*s257d1V", "*s261d1026V"}, MR_FEEDER_EMPTY},
+                    // A stray command's error is no reason for missing data.
+                    StopCase{"CommandError", 10, {"*s257d1V", "*s261d0V"}, MR_SCAN_FAILED},
+                    StopCase{"EmptyStack", 201, {"*s257d0V"}, MR_SCAN_FAILED},
+                    StopCase{"StackUnreadable", 10, {}, MR_SCAN_FAILED}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
 TEST_F(OneViewTransfer, FailedReadIsNoScanner) {
   Scan(0, 300, ScanBytes(300));
   m_scanner.scanReadsFail = true;
