@@ -181,7 +181,9 @@ ScannerStatus DecodeLine(int16_t compression, size_t bytesPerLine, StagingBuffer
   if (bytesPerLine == 0) {
     return SCN_BAD_DATA;
   }
-  if (!line.Started() && bytesPerLine > destination.size() - std::min(delivered, destination.size())) {
+  // A line under way is written from its start too: it must fit whole even
+  // when it goes on in a destination other than the one it started in.
+  if (bytesPerLine > destination.size() - std::min(delivered, destination.size())) {
     return SCN_OUTPUT_FULL;
   }
   uint8_t* out = destination.data() + delivered;

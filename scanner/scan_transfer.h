@@ -53,7 +53,7 @@ struct LineProgress {
 // Decodes the buffered bytes into the line at destination[delivered]. When the
 // line is complete, delivered grows by its length and the result is SCN_OK;
 // when the buffer runs out first, the bytes taken so far stay in `line` and the
-// result is SCN_NEED_DATA. SCN_OUTPUT_FULL, with nothing done, when a new line
+// result is SCN_NEED_DATA. SCN_OUTPUT_FULL, with nothing done, when the line
 // would not fit; SCN_BAD_DATA for a line length of 0 and for a literal run that
 // does not end inside its line.
 //

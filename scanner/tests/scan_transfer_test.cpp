@@ -358,6 +358,21 @@ TEST_F(OneViewTransfer, BrokenRunLengthDataGiveClearCodes) {
   EXPECT_EQ(ReadChunked(8, destination.data(), 3, kStartScanRow), MR_SCAN_DATA_CORRUPTED);
 }
 
+TEST_F(OneViewTransfer, LineUnderWayNeverPassesANewDestination) {
+  // The stream ends inside the second line; later bytes for it find a
+  // destination too small for the line: nothing is written past it.
+  Scan(1, 8, {0xF9, 1, 0xFD, 2});
+  Bytes first(24);
+  size_t delivered = 0;
+  ASSERT_EQ(ReadScanData(kStartScanRow, first, delivered), SCN_END_OF_DATA);
+  EXPECT_EQ(delivered, 8u);
+  m_scanner.scanData.insert(m_scanner.scanData.end(), {0xFD, 3});
+  Bytes small(4, 0xEE);
+  EXPECT_EQ(ReadScanData(kContinueScan, small, delivered), SCN_OK);
+  EXPECT_EQ(delivered, 0u);
+  EXPECT_EQ(small, Bytes(4, 0xEE));
+}
+
 TEST_F(OneViewTransfer, LeftoverBytesCarryIntoTheNextCall) {
   const Bytes image = ScanBytes(300 * 4, 3);
   Scan(1, 300, EncodeRunLength(image, 300));
