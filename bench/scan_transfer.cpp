@@ -6,9 +6,9 @@
 // The scanner is the simulated one of the tests. The bytes it sends are those
 // of the virtual scanner's good preset: the printed target drawn with its
 // optics, and the run-length form of its encoder, both made once per process
-// before any timing. Each library read
-// copies the next bytes of it, as a scanner's library copies out of its own
-// buffer. The drawing is printed apart and is in no ratio.
+// before any timing. Each library read copies the next bytes of them, as a
+// scanner's library copies out of its own buffer. The drawing is printed
+// apart and is in no ratio, with the number of runs the decoder meets.
 //
 // Both sides do the same memory work per iteration: they take a buffer of the
 // image's size from the image heap, write every image byte into it once and
@@ -79,6 +79,7 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 struct Drawn {
   std::vector<uint8_t> image;
   std::vector<uint8_t> runLength;
+  size_t runs = 0;
   double drawMs = 0;
   double encodeMs = 0;
 };
@@ -117,7 +118,18 @@ const Drawn& Draw(int resolution) {
     zqscan::EncodeRunLengthLine(result.image.data() + at, lineBytes, result.runLength);
   }
   result.encodeMs = MillisecondsSince(start);
+  // A header up to 128 is followed by that many bytes and one more, a higher one by one byte.
+  for (size_t at = 0; at < result.runLength.size(); ++result.runs) {
+    at += result.runLength[at] <= 128 ? size_t{2} + result.runLength[at] : 2;
+  }
   return drawn.emplace(resolution, std::move(result)).first->second;
+}
+
+// Fresh memory for the next iteration: the heap's released buffers go back to the system.
+void EmptyCacheUntimed(benchmark::State& state) {
+  state.PauseTiming();
+  ReleaseCachedBuffers();
+  state.ResumeTiming();
 }
 
 std::string PeerName(int resolution, bool fresh) {
@@ -158,11 +170,7 @@ void ScanToMemory(benchmark::State& state, int resolution, bool runLength, bool 
   };
   if (!fresh) once(false);  // leaves its bitmap's memory with the heap
   for (auto _ : state) {
-    if (fresh) {
-      state.PauseTiming();
-      ReleaseCachedBuffers();
-      state.ResumeTiming();
-    }
+    if (fresh) EmptyCacheUntimed(state);
     once(true);
   }
   ReleaseCachedBuffers();
@@ -178,11 +186,7 @@ void Memcpy(benchmark::State& state, int resolution, bool fresh) {
   };
   if (!fresh) once();
   for (auto _ : state) {
-    if (fresh) {
-      state.PauseTiming();
-      ReleaseCachedBuffers();
-      state.ResumeTiming();
-    }
+    if (fresh) EmptyCacheUntimed(state);
     once();
   }
   ReleaseCachedBuffers();
@@ -223,11 +227,11 @@ int main(int argc, char** argv) {
   std::printf("\nNot timed above: drawing the bed and making its run-length form\n");
   for (int resolution : kResolutions) {
     const Drawn& drawn = Draw(resolution);
-    std::printf("  %4d dpi: %zu image bytes drawn in %.0f ms; run-length form %zu bytes (%.2f of the image) "
-                "made in %.0f ms\n",
+    std::printf("  %4d dpi: %zu image bytes drawn in %.0f ms; run-length form %zu bytes (%.2f of the image), "
+                "%zu runs, made in %.0f ms\n",
                 resolution, drawn.image.size(), drawn.drawMs, drawn.runLength.size(),
                 static_cast<double>(drawn.runLength.size()) / static_cast<double>(drawn.image.size()),
-                drawn.encodeMs);
+                drawn.runs, drawn.encodeMs);
   }
   return 0;
 }
