@@ -3,10 +3,9 @@
 // "ScanToMemory", each next to a memcpy of the image's bytes in the same run.
 // Goals: the scan at most 2x the memcpy uncompressed, 4x run-length.
 //
-// The scanner is the simulated one of the tests. The bytes it sends are those
-// of the virtual scanner's good preset: the printed target drawn with its
-// optics, and the run-length form of its encoder, both made once per process
-// before any timing. Each library read copies the next bytes of them, as a
+// The scanner is the simulated one of the tests. The bytes it sends are the
+// printed target as the virtual scanner's good preset draws it, and their
+// run-length form, both made once per process before any timing. Each library read copies the next bytes of them, as a
 // scanner's library copies out of its own buffer. The drawing is printed
 // apart and is in no ratio, with the number of runs the decoder meets.
 //
@@ -37,13 +36,12 @@
 #include <vector>
 
 #include "bench/bench_report.h"
-#include "devices/target/target_renderer.h"
-#include "devices/zqscan/device_profile.h"
-#include "devices/zqscan/run_length.h"
+#include "bench/good_bed.h"
 #include "imaging/bitmap.h"
 #include "imaging/detail/buffer_heap.h"
 #include "scanner/scanner.h"
 #include "scanner/scanner_script.h"
+#include "testsupport/run_length.h"
 #include "testsupport/simulated_scanner.h"
 #include "testsupport/temp_folder.h"
 
@@ -58,7 +56,6 @@ constexpr double kBedLength = 14.0;
 constexpr double kUncompressedGoal = 2.0;
 constexpr double kRunLengthGoal = 4.0;
 constexpr int kResolutions[] = {300, 600};
-// The virtual scanner draws a band of lines at a time; so does the drawing here.
 constexpr int kBandLines = 64;
 
 // The one-view colour model of the third group, as the simulated scanner knows it.
@@ -84,39 +81,30 @@ struct Drawn {
   double encodeMs = 0;
 };
 
-// The good scanner's view of the whole bed; samples count light, as the host
-// sees them once Prepare has flipped the negative setting.
+// The bed and its run-length form, made once per resolution; drawn a band of
+// lines at a time, as the virtual scanner draws it.
 const Drawn& Draw(int resolution) {
   static std::map<int, Drawn> drawn;
   if (auto found = drawn.find(resolution); found != drawn.end()) {
     return found->second;
   }
-  target::Window window;
-  window.pixelsPerLine = Pixels(kBedWidth, resolution);
-  window.lines = Pixels(kBedLength, resolution);
-  window.xResolution = resolution;
-  window.yResolution = resolution;
-  window.form = target::SampleForm::Colour24;
-  std::string why;
-  const std::unique_ptr<target::Renderer> renderer =
-      target::Renderer::Create(window, zqscan::GoodOptics(), why);
+  const std::unique_ptr<target::Renderer> renderer = GoodBedRenderer(resolution);
+  const int lines = Pixels(kBedLength, resolution);
   Drawn result;
   result.image.resize(ImageBytes(resolution));
   auto start = std::chrono::steady_clock::now();
   const size_t lineBytes = LineBytes(resolution);
-  for (int line = 0; line < window.lines; line += kBandLines) {
-    const int count = std::min(kBandLines, window.lines - line);
+  for (int line = 0; line < lines; line += kBandLines) {
+    const int count = std::min(kBandLines, lines - line);
     if (!renderer || !renderer->Render(line, count, result.image.data() + static_cast<size_t>(line) * lineBytes,
                                        static_cast<size_t>(count) * lineBytes)) {
-      std::fprintf(stderr, "cannot draw the bed: %s\n", why.c_str());
+      std::fprintf(stderr, "cannot draw the bed\n");
       std::exit(1);
     }
   }
   result.drawMs = MillisecondsSince(start);
   start = std::chrono::steady_clock::now();
-  for (size_t at = 0; at < result.image.size(); at += lineBytes) {
-    zqscan::EncodeRunLengthLine(result.image.data() + at, lineBytes, result.runLength);
-  }
+  result.runLength = EncodeRunLength(result.image, lineBytes);
   result.encodeMs = MillisecondsSince(start);
   // A header up to 128 is followed by that many bytes and one more, a higher one by one byte.
   for (size_t at = 0; at < result.runLength.size(); ++result.runs) {
