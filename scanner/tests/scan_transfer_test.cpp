@@ -318,8 +318,9 @@ TEST_F(OneViewTransfer, EveryRunLengthAtEveryPlace) {
       sent.push_back(value);
       image.insert(image.end(), copies, value);
     }
-    lineBytes = image.size() - start - 3;
-    image.resize(start + lineBytes);  // the last repeat's copies past the end dropped
+    // The line ends three copies before the last repeat does: they are dropped.
+    image.erase(image.end() - 3, image.end());
+    lineBytes = image.size() - start;
   }
   Scan(1, static_cast<long>(lineBytes), sent);
   Bytes destination(image.size());
