@@ -1,30 +1,44 @@
 // Transfer and acquisition of a whole-bed (8.5 x 14 inch) RGB 8-bit scan at
 // 300 and 600 dpi, uncompressed and run-length, through a scanner script's
-// "ScanToMemory", each timed next to a memcpy of the image's bytes in the same
-// run. Prints the ratios scan / memcpy at the end, with the goals: at most 2
-// uncompressed, 4 run-length.
+// "ScanToMemory", each next to a memcpy of the image's bytes in the same run.
+// Goals: the scan at most 2x the memcpy uncompressed, 4x run-length.
 //
-// The scanner is the simulated one of the tests: the image (and its
-// run-length form) is drawn once before timing, and each library read copies
-// the next bytes of it, as a scanner's library copies out of its own buffer.
-// So the timed part is all but the drawing: the library's copy, the reads,
-// decoding, the sum check, the bitmap. Its drawing time is printed apart.
+// The scanner is the simulated one of the tests. The bytes it sends are the
+// printed target as the virtual scanner's good preset draws it, and their
+// run-length form, both made once per process before any timing. Each library read copies the next bytes of them, as a
+// scanner's library copies out of its own buffer. The drawing is printed
+// apart and is in no ratio, with the number of runs the decoder meets.
 //
-// The peer is a memcpy into a buffer allocated (and freed) per iteration, as
-// every acquisition allocates its bitmap: the first write to a fresh page
-// costs a page fault, which for 128 MB is much of the time.
+// Both sides do the same memory work per iteration: they take a buffer of the
+// image's size from the image heap, write every image byte into it once and
+// release it to the heap again.
+// - scan: RunScannerScript of the script below: the script read and parsed,
+//   the settings sent, Prepare's snapshot, the bitmap allocated, the library
+//   reads (uncompressed: straight into the bitmap; run-length: through the
+//   8192-byte staging buffer and the line decoder), the sum check, Finish;
+//   then the bitmap deleted. Comparing the bitmap with the image is untimed.
+// - peer: AllocateBuffer, memcpy of the image bytes from the drawn image,
+//   ReleaseBuffer.
+// The first touch of new pages costs more than the copy, so each pair is
+// timed twice: "reused", where the heap hands back the buffer released by the
+// previous iteration (one untimed iteration first), and "fresh", where the
+// heap's cache of released buffers is emptied, untimed, before every
+// iteration, so both sides fault in new pages.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_report.h"
+#include "bench/good_bed.h"
 #include "imaging/bitmap.h"
-#include "scanner/access_library.h"
+#include "imaging/detail/buffer_heap.h"
 #include "scanner/scanner.h"
 #include "scanner/scanner_script.h"
 #include "testsupport/run_length.h"
@@ -33,157 +47,179 @@
 
 namespace {
 
+using imaging_detail::AllocateBuffer;
+using imaging_detail::ReleaseBuffer;
+using imaging_detail::ReleaseCachedBuffers;
+
 constexpr double kBedWidth = 8.5;
 constexpr double kBedLength = 14.0;
 constexpr double kUncompressedGoal = 2.0;
 constexpr double kRunLengthGoal = 4.0;
+constexpr int kResolutions[] = {300, 600};
+constexpr int kBandLines = 64;
 
-struct Scan {
-  int resolution;
-  bool runLength;
-};
-
-struct Drawn {
-  std::vector<uint8_t> image;
-  std::vector<uint8_t> sent;  // the image, or its run-length form
-  double drawMilliseconds;
-};
+// The one-view colour model of the third group, as the simulated scanner knows it.
+constexpr int kColourModel = 14;
+constexpr int kCompressionInquiry = 10308;
+constexpr int kColourType = 5;
+constexpr int kColourWidth = 24;
 
 int Pixels(double inches, int resolution) { return static_cast<int>(inches * resolution); }
 
-// A scan of the target on the lid: stretches of flat colour (lid, patches)
-// between stretches of noisy detail, every line a little different.
-const Drawn& Draw(const Scan& scan) {
-  static std::map<std::pair<int, bool>, Drawn> drawn;
-  auto found = drawn.find({scan.resolution, scan.runLength});
-  if (found != drawn.end()) {
-    return found->second;
-  }
-  const auto start = std::chrono::steady_clock::now();
-  const size_t lineBytes = size_t{3} * Pixels(kBedWidth, scan.resolution);
-  const size_t lines = Pixels(kBedLength, scan.resolution);
-  Drawn result;
-  result.image.resize(lineBytes * lines);
-  uint32_t noise = 12345;
-  for (size_t y = 0; y < lines; ++y) {
-    uint8_t* line = result.image.data() + y * lineBytes;
-    for (size_t x = 0; x < lineBytes; ++x) {
-      noise = noise * 1664525u + 1013904223u;
-      const bool detail = ((x / 600) + (y / 400)) % 2 == 1;
-      line[x] = detail ? static_cast<uint8_t>(noise >> 24) : static_cast<uint8_t>(230 + (x / 600) % 3);
-    }
-  }
-  result.sent = scan.runLength ? EncodeRunLength(result.image, lineBytes) : result.image;
-  result.drawMilliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return drawn.emplace(std::pair(scan.resolution, scan.runLength), std::move(result)).first->second;
+size_t LineBytes(int resolution) { return size_t{3} * Pixels(kBedWidth, resolution); }
+size_t ImageBytes(int resolution) { return LineBytes(resolution) * Pixels(kBedLength, resolution); }
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_ScanToMemory(benchmark::State& state, Scan scan) {
-  const Drawn& drawn = Draw(scan);
+struct Drawn {
+  std::vector<uint8_t> image;
+  std::vector<uint8_t> runLength;
+  size_t runs = 0;
+  double drawMs = 0;
+  double encodeMs = 0;
+};
+
+// The bed and its run-length form, made once per resolution; drawn a band of
+// lines at a time, as the virtual scanner draws it.
+const Drawn& Draw(int resolution) {
+  static std::map<int, Drawn> drawn;
+  if (auto found = drawn.find(resolution); found != drawn.end()) {
+    return found->second;
+  }
+  const std::unique_ptr<target::Renderer> renderer = GoodBedRenderer(resolution);
+  const int lines = Pixels(kBedLength, resolution);
+  Drawn result;
+  result.image.resize(ImageBytes(resolution));
+  auto start = std::chrono::steady_clock::now();
+  const size_t lineBytes = LineBytes(resolution);
+  for (int line = 0; line < lines; line += kBandLines) {
+    const int count = std::min(kBandLines, lines - line);
+    if (!renderer || !renderer->Render(line, count, result.image.data() + static_cast<size_t>(line) * lineBytes,
+                                       static_cast<size_t>(count) * lineBytes)) {
+      std::fprintf(stderr, "cannot draw the bed\n");
+      std::exit(1);
+    }
+  }
+  result.drawMs = MillisecondsSince(start);
+  start = std::chrono::steady_clock::now();
+  result.runLength = EncodeRunLength(result.image, lineBytes);
+  result.encodeMs = MillisecondsSince(start);
+  // A header up to 128 is followed by that many bytes and one more, a higher one by one byte.
+  for (size_t at = 0; at < result.runLength.size(); ++result.runs) {
+    at += result.runLength[at] <= 128 ? size_t{2} + result.runLength[at] : 2;
+  }
+  return drawn.emplace(resolution, std::move(result)).first->second;
+}
+
+// Fresh memory for the next iteration: the heap's released buffers go back to the system.
+void EmptyCacheUntimed(benchmark::State& state) {
+  state.PauseTiming();
+  ReleaseCachedBuffers();
+  state.ResumeTiming();
+}
+
+std::string PeerName(int resolution, bool fresh) {
+  return "memcpy/" + std::to_string(resolution) + (fresh ? "dpi/fresh" : "dpi/reused");
+}
+
+std::string Label(int resolution, bool runLength, bool fresh) {
+  return std::to_string(resolution) + (runLength ? "dpi/run_length" : "dpi/uncompressed") +
+         (fresh ? "/fresh" : "/reused");
+}
+
+void ScanToMemory(benchmark::State& state, int resolution, bool runLength, bool fresh) {
+  const Drawn& drawn = Draw(resolution);
   SimulatedScanner scanner;
-  scanner.SetModel(14);
-  scanner.values[10314] = 0;
-  scanner.values[10308] = scan.runLength ? 1 : 0;
-  scanner.SetScan(Pixels(kBedWidth, scan.resolution), Pixels(kBedLength, scan.resolution), 5, 24,
-                  scan.resolution);
-  scanner.scanBytes = drawn.sent;
+  scanner.SetModel(kColourModel);
+  scanner.values[kCompressionInquiry] = runLength ? 1 : 0;
+  scanner.SetScan(Pixels(kBedWidth, resolution), Pixels(kBedLength, resolution), kColourType,
+                  kColourWidth, resolution);
+  scanner.scanBytes = runLength ? drawn.runLength : drawn.image;
   TempFolder folder;
-  const std::string script = folder.Write(
-      "scan.txt", "SetScanWindow 0 0 8.5 14\nSetResolution " + std::to_string(scan.resolution) +
-                      "\nSetType rgb 8\nScanToMemory\n");
+  const std::string script =
+      folder.Write("scan.txt", "SetScanWindow 0 0 8.5 14\nSetResolution " + std::to_string(resolution) +
+                                   "\nSetType rgb 8\nScanToMemory\n");
   ScannerHandle handle;
   CreateScanner(handle);
-  for (auto _ : state) {
+  // Timing stops while the bitmap is compared; the untimed first run has no timing to stop.
+  auto once = [&](bool timed) {
     MBitmap* bitmaps[8] = {};
     int count = 0;
     const MRESULT result = RunScannerScript(handle, script.c_str(), bitmaps, &count, 8);
-    if (result != MR_OKAY || count != 1 ||
+    if (timed) state.PauseTiming();
+    if (result != MR_OKAY || count != 1 || bitmaps[0]->GetDataSize() != drawn.image.size() ||
         std::memcmp(bitmaps[0]->GetData(), drawn.image.data(), drawn.image.size()) != 0) {
       state.SkipWithError("the scan did not arrive whole");
     }
+    if (timed) state.ResumeTiming();
     for (MBitmap* bitmap : bitmaps) delete bitmap;
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * drawn.image.size()));
-  state.counters["draw_ms"] = drawn.drawMilliseconds;
-}
-
-void BM_MemcpyFresh(benchmark::State& state) {
-  const auto bytes = static_cast<size_t>(state.range(0));
-  static std::vector<uint8_t> from(bytes, 1);
-  from.resize(std::max(from.size(), bytes), 1);
+  };
+  if (!fresh) once(false);  // leaves its bitmap's memory with the heap
   for (auto _ : state) {
-    auto* to = static_cast<uint8_t*>(std::malloc(bytes));
-    std::memcpy(to, from.data(), bytes);
+    if (fresh) EmptyCacheUntimed(state);
+    once(true);
+  }
+  ReleaseCachedBuffers();
+}
+
+void Memcpy(benchmark::State& state, int resolution, bool fresh) {
+  const std::vector<uint8_t>& image = Draw(resolution).image;
+  auto once = [&] {
+    uint8_t* to = AllocateBuffer(image.size());
+    std::memcpy(to, image.data(), image.size());
     benchmark::DoNotOptimize(to);
-    std::free(to);
+    ReleaseBuffer(to);
+  };
+  if (!fresh) once();
+  for (auto _ : state) {
+    if (fresh) EmptyCacheUntimed(state);
+    once();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  ReleaseCachedBuffers();
 }
-
-// Remembers the time per iteration of every run for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        m_milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Time(const std::string& name) const {
-    auto it = m_milliseconds.find(name);
-    return it == m_milliseconds.end() ? 0.0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> m_milliseconds;
-};
-
-std::string Name(const Scan& scan) {
-  return "BM_ScanToMemory/" + std::to_string(scan.resolution) +
-         (scan.runLength ? "dpi/run_length" : "dpi/uncompressed");
-}
-
-std::string PeerName(int64_t bytes) { return "BM_MemcpyFresh/" + std::to_string(bytes) + "/real_time"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Scan scans[] = {{300, false}, {300, true}, {600, false}, {600, true}};
-  for (const Scan& scan : scans) {
-    benchmark::RegisterBenchmark(Name(scan).c_str(), BM_ScanToMemory, scan)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    const int64_t bytes = int64_t{3} * Pixels(kBedWidth, scan.resolution) *
-                          Pixels(kBedLength, scan.resolution);
-    if (!scan.runLength) {
-      benchmark::RegisterBenchmark("BM_MemcpyFresh", BM_MemcpyFresh)
-          ->Arg(bytes)
-          ->UseRealTime()
-          ->Unit(benchmark::kMillisecond);
+  for (int resolution : kResolutions) {
+    for (bool fresh : {false, true}) {
+      for (bool runLength : {false, true}) {
+        Register("scan/" + Label(resolution, runLength, fresh), [=](benchmark::State& s) {
+          ScanToMemory(s, resolution, runLength, fresh);
+        });
+      }
+      Register(PeerName(resolution, fresh), [=](benchmark::State& s) { Memcpy(s, resolution, fresh); });
     }
   }
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  for (int resolution : kResolutions) {
+    Draw(resolution);
+  }
+  BestTimes times;
+  RunBenchmarks(argc, argv, times);
 
-  std::printf("\nscan through ScanToMemory / fresh memcpy of the image bytes\n");
-  for (const Scan& scan : scans) {
-    const double time = reporter.Time(Name(scan) + "/real_time");
-    const int64_t bytes = int64_t{3} * Pixels(kBedWidth, scan.resolution) *
-                          Pixels(kBedLength, scan.resolution);
-    const double peer = reporter.Time(PeerName(bytes));
-    if (time <= 0.0 || peer <= 0.0) {
-      continue;  // filtered out or failed
+  for (bool fresh : {false, true}) {
+    std::vector<GoalRow> rows;
+    for (int resolution : kResolutions) {
+      for (bool runLength : {false, true}) {
+        rows.push_back({Label(resolution, runLength, fresh), "scan/" + Label(resolution, runLength, fresh),
+                        PeerName(resolution, fresh), runLength ? kRunLengthGoal : kUncompressedGoal, "issue goal"});
+      }
     }
-    const double goal = scan.runLength ? kRunLengthGoal : kUncompressedGoal;
-    const double ratio = time / peer;
-    std::printf("  %4d dpi %-12s %8.1f ms  memcpy %7.1f ms  ratio %5.2f  goal %.0fx  %s  (drawing %.0f ms, not timed)\n",
-                scan.resolution, scan.runLength ? "run-length" : "uncompressed", time, peer, ratio,
-                goal, ratio <= goal ? "MET" : "MISSED", Draw(scan).drawMilliseconds);
+    PrintGoalTable(fresh ? "Whole-bed ScanToMemory, fresh memory on both sides (heap cache emptied); "
+                           "peer: memcpy of the image bytes"
+                         : "Whole-bed ScanToMemory, memory reused on both sides; peer: memcpy of the image bytes",
+                   times, rows);
+  }
+  std::printf("\nNot timed above: drawing the bed and making its run-length form\n");
+  for (int resolution : kResolutions) {
+    const Drawn& drawn = Draw(resolution);
+    std::printf("  %4d dpi: %zu image bytes drawn in %.0f ms; run-length form %zu bytes (%.2f of the image), "
+                "%zu runs, made in %.0f ms\n",
+                resolution, drawn.image.size(), drawn.drawMs, drawn.runLength.size(),
+                static_cast<double>(drawn.runLength.size()) / static_cast<double>(drawn.image.size()),
+                drawn.runs, drawn.encodeMs);
   }
   return 0;
 }

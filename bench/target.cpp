@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/target/target_renderer.h"
+#include "bench/good_bed.h"
 
 namespace {
 
@@ -24,26 +24,8 @@ constexpr double kGoalSeconds = 3.0;
 
 std::size_t ImageBytes() { return static_cast<std::size_t>(kWidth) * kHeight * 3; }
 
-// The good scanner: sharp, a little noise, the target laid by hand.
-std::unique_ptr<target::Renderer> BedRenderer() {
-  target::Window w;
-  w.pixelsPerLine = kWidth;
-  w.lines = kHeight;
-  w.xResolution = 600;
-  w.yResolution = 600;
-  w.form = target::SampleForm::Colour24;
-  target::Optics o;
-  o.blur = {0.0015, 0.0015, 0.0015};
-  o.noise = 0.003;
-  o.offsetX = -0.01;
-  o.offsetY = 0.008;
-  o.rotation = 0.05;
-  std::string why;
-  return target::Renderer::Create(w, o, why);
-}
-
 void RenderBed(benchmark::State& state) {
-  std::unique_ptr<target::Renderer> renderer = BedRenderer();
+  std::unique_ptr<target::Renderer> renderer = GoodBedRenderer(600);
   std::vector<uint8_t> band(renderer->BytesPerLine() * kBandLines);
   for (auto _ : state) {
     for (int line = 0; line < kHeight; line += kBandLines) {

@@ -261,7 +261,7 @@ MRESULT ScannerConnection::ScanTwoViews(MBitmap* view0, MBitmap* view1) {
   for (int view = 0; view < 2; ++view) {
     MBitmap& bitmap = *bitmaps[view];
     if (delivered[view] != bitmap.GetDataSize()) {
-      return MR_SCAN_FAILED;
+      return ShortTransferResult();
     }
     if (bitmap.GetDepthCode() == BITDEPTH_16) {
       StoreSamples16(bitmap.GetData(),

@@ -39,6 +39,60 @@ struct TwoViewReader {
   InterleavePlan plan;
 };
 
+// Run-length data come in millions of runs of a few bytes each, so the runs
+// away from the ends of the buffered bytes and of the line are decoded
+// without a length check per byte: each run is copied or filled in whole
+// pieces of kPiece bytes, at least kFirstPiece, and the excess past its end
+// is overwritten by the runs after it. A run's longest form then always fits
+// in what is left: no literal can pass the line's end there, and no repeat
+// needs its copies dropped.
+constexpr size_t kPiece = 16;
+constexpr size_t kFirstPiece = 2 * kPiece;
+constexpr size_t kLongestLiteral = kLargestLiteralHeader + 1;
+constexpr size_t kWholeRunOutput = kLongestLiteral + kPiece - 1;  // the most a run writes
+constexpr size_t kWholeRunInput = 1 + kWholeRunOutput;             // the most a run reads
+
+using Piece = uint8_t __attribute__((vector_size(kPiece)));
+
+void CopyPieces(uint8_t* to, const uint8_t* from, size_t count) {
+  for (size_t at = 0; at < kFirstPiece || at < count; at += kPiece) {
+    Piece piece;
+    std::memcpy(&piece, from + at, kPiece);
+    std::memcpy(to + at, &piece, kPiece);
+  }
+}
+
+void FillPieces(uint8_t* to, uint8_t value, size_t count) {
+  const Piece piece = Piece{} + value;
+  for (size_t at = 0; at < kFirstPiece || at < count; at += kPiece) {
+    std::memcpy(to + at, &piece, kPiece);
+  }
+}
+
+// Decodes whole runs from in[used] into line[produced] while both have room
+// for the longest; stops at a run boundary.
+void DecodeWholeRuns(const uint8_t* in, size_t available, size_t& used, uint8_t* line,
+                     size_t bytesPerLine, size_t& produced) {
+  size_t at = used;
+  size_t done = produced;
+  while (available - at >= kWholeRunInput && bytesPerLine - done >= kWholeRunOutput) {
+    const int header = in[at];
+    if (header <= kLargestLiteralHeader) {
+      const auto count = static_cast<size_t>(header) + 1;
+      CopyPieces(line + done, in + at + 1, count);
+      at += 1 + count;
+      done += count;
+    } else {
+      const auto count = static_cast<size_t>(kRepeatBase - header);
+      FillPieces(line + done, in[at + 1], count);
+      at += 2;
+      done += count;
+    }
+  }
+  used = at;
+  produced = done;
+}
+
 OneViewReader& OneView() {
   static OneViewReader reader;
   return reader;
@@ -127,7 +181,9 @@ ScannerStatus DecodeLine(int16_t compression, size_t bytesPerLine, StagingBuffer
   if (bytesPerLine == 0) {
     return SCN_BAD_DATA;
   }
-  if (!line.Started() && bytesPerLine > destination.size() - std::min(delivered, destination.size())) {
+  // A line under way is written from its start too: it must fit whole even
+  // when it goes on in a destination other than the one it started in.
+  if (bytesPerLine > destination.size() - std::min(delivered, destination.size())) {
     return SCN_OUTPUT_FULL;
   }
   uint8_t* out = destination.data() + delivered;
@@ -150,6 +206,12 @@ ScannerStatus DecodeLine(int16_t compression, size_t bytesPerLine, StagingBuffer
           break;
         }
         continue;
+      }
+      if (line.repeatCount == 0) {
+        DecodeWholeRuns(in, available, used, out, bytesPerLine, line.produced);
+        if (line.produced == bytesPerLine) {
+          break;
+        }
       }
       if (used == available) {
         break;
@@ -222,13 +284,39 @@ ScannerStatus ReadScanData(int startRow, std::span<uint8_t> destination, size_t&
   return status;
 }
 
+MRESULT ShortTransferResult() {
+  switch (const MRESULT reason = StatusToResult(CheckScannerError())) {
+    case MR_LID_OPEN:
+    case MR_FEEDER_JAMMED:
+    case MR_FEEDER_EMPTY:
+      return reason;
+    default:
+      return MR_SCAN_FAILED;
+  }
+}
+
 uint32_t ByteSum(const uint8_t* bytes, size_t count) {
+  uint64_t total = 0;
+  size_t at = 0;
+#if defined(__SSE2__)
+  // The sum of absolute differences from zero adds 8 bytes into each 64-bit
+  // half: a whole scan is summed as fast as it can be read.
+  using Bytes16 = char __attribute__((vector_size(16)));
+  using Words = uint64_t __attribute__((vector_size(16)));
+  const Bytes16 zero = {};
+  Words sums[2] = {};
+  for (; count - at >= 32; at += 32) {
+    Bytes16 piece[2];
+    std::memcpy(piece, bytes + at, sizeof piece);
+    sums[0] += reinterpret_cast<Words>(__builtin_ia32_psadbw128(piece[0], zero));
+    sums[1] += reinterpret_cast<Words>(__builtin_ia32_psadbw128(piece[1], zero));
+  }
+  total = sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
+#else
   // Eight bytes at a time, added pairwise into four 16-bit lanes that are
   // emptied before they can overflow (128 words add at most 65280 to a lane).
   constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
   constexpr size_t kWordsPerBlock = 128;
-  uint64_t total = 0;
-  size_t at = 0;
   while (count - at >= 8) {
     const size_t words = std::min((count - at) / 8, kWordsPerBlock);
     uint64_t lanes = 0;
@@ -239,6 +327,7 @@ uint32_t ByteSum(const uint8_t* bytes, size_t count) {
     }
     total += (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
   }
+#endif
   for (; at < count; ++at) {
     total += bytes[at];
   }
@@ -257,7 +346,7 @@ MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, i
     if (status != SCN_OK) {
       return StatusToResult(status);
     }
-    return delivered == total ? MR_OKAY : MR_SCAN_FAILED;
+    return delivered == total ? MR_OKAY : ShortTransferResult();
   }
   // A line longer than a chunk travels alone, in several reads.
   const size_t linesPerChunk = std::max<size_t>(kChunkLimit / lineBytes, 1);
@@ -275,7 +364,7 @@ MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, i
       return StatusToResult(status);
     }
     if (delivered != chunk) {
-      return MR_SCAN_FAILED;
+      return ShortTransferResult();
     }
   }
   return ByteSum(destination, total) == runningSum ? MR_OKAY : MR_SCAN_DATA_CORRUPTED;

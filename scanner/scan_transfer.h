@@ -53,7 +53,7 @@ struct LineProgress {
 // Decodes the buffered bytes into the line at destination[delivered]. When the
 // line is complete, delivered grows by its length and the result is SCN_OK;
 // when the buffer runs out first, the bytes taken so far stay in `line` and the
-// result is SCN_NEED_DATA. SCN_OUTPUT_FULL, with nothing done, when a new line
+// result is SCN_NEED_DATA. SCN_OUTPUT_FULL, with nothing done, when the line
 // would not fit; SCN_BAD_DATA for a line length of 0 and for a literal run that
 // does not end inside its line.
 //
@@ -73,10 +73,16 @@ ScannerStatus ReadScanData(int startRow, std::span<uint8_t> destination, size_t&
 
 // `lines` lines of `bytesPerLine` bytes, in chunks of as many whole lines as
 // fit in kChunkLimit bytes (one line when one does not fit). A chunked transfer
-// is summed as it arrives and again once in place. MR_SCAN_FAILED when fewer
-// bytes arrive than asked for, MR_SCAN_DATA_CORRUPTED when the sums differ or
-// the data break the line format.
+// is summed as it arrives and again once in place. ShortTransferResult when
+// fewer bytes arrive than asked for, MR_SCAN_DATA_CORRUPTED when the sums
+// differ or the data break the line format.
 MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, int startRow);
+
+// The result of a scan whose data stopped short. A scanner that stops for a
+// reason of its own (the lid open, the feeder jammed or empty) puts it on its
+// error stack, and the user is told that reason; any other shortfall, or an
+// error stack that cannot be read, is MR_SCAN_FAILED.
+MRESULT ShortTransferResult();
 
 // Fills the bitmap's storage; 16-bit samples, sent as 10-bit values most
 // significant byte first, become the bitmap's little-endian words times 64.

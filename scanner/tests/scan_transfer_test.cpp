@@ -206,6 +206,46 @@ TEST_F(OneViewTransfer, MissingBytesFailTheScan) {
   }
 }
 
+// A scan that stops short: the scanner's error stack, read afterwards, names
+// the reason a user can act on, or the scan simply failed.
+struct StopCase {
+  const char* name;
+  int32_t lines;                   // 10 travel in one read, 201 in chunks
+  std::vector<std::string> stack;  // answers to the error-stack inquiries
+  MRESULT expected;
+};
+
+class ShortScanTest : public testing::TestWithParam<StopCase> {};
+
+TEST_P(ShortScanTest, TheScannersReasonOrScanFailed) {
+  const StopCase& c = GetParam();
+  ScriptedScanner scanner;
+  ASSERT_EQ(BindScannerLibrary(), SCN_OK);
+  scanner.Answer(Esc("*s257d0V"));
+  scanner.Answer(Esc("*s10308p0V"));
+  scanner.Answer(Esc("*s1025d300V"));
+  scanner.Answer(std::string(1000, 'x'));
+  scanner.Answer("");  // the scanner stops sending
+  for (const std::string& answer : c.stack) {
+    scanner.Answer(Esc(answer));
+  }
+  Bytes destination(size_t{300} * c.lines);
+  EXPECT_EQ(ReadChunked(300, destination.data(), c.lines, kStartScanRow), c.expected);
+  EXPECT_EQ(scanner.UnreadAnswers(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, ShortScanTest,
+    testing::Values(StopCase{"LidOpen", 10, {"*s257d1V", "*s261d1027V"}, MR_LID_OPEN},
+                    StopCase{"LidOpenChunked", 201, {"*s257d1V", "*s261d1027V"}, MR_LID_OPEN},
+                    StopCase{"FeederJammed", 10, {"*s257d1V", "*s261d1024V"}, MR_FEEDER_JAMMED},
+                    StopCase{"FeederEmpty", 201, {"*s257d1V", "*s261d1026V"}, MR_FEEDER_EMPTY},
+                    // A stray command's error is no reason for missing data.
+                    StopCase{"CommandError", 10, {"*s257d1V", "*s261d0V"}, MR_SCAN_FAILED},
+                    StopCase{"EmptyStack", 201, {"*s257d0V"}, MR_SCAN_FAILED},
+                    StopCase{"StackUnreadable", 10, {}, MR_SCAN_FAILED}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
 TEST_F(OneViewTransfer, FailedReadIsNoScanner) {
   Scan(0, 300, ScanBytes(300));
   m_scanner.scanReadsFail = true;
@@ -250,6 +290,45 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RunLengthTransfer,
                          testing::Values(RunLengthCase{300, 201}, RunLengthCase{7650, 20},
                                          RunLengthCase{15300, 9}, RunLengthCase{61200, 2}));
 
+TEST_F(OneViewTransfer, EveryRunLengthAtEveryPlace) {
+  // Literal runs of 1 to 129 bytes, each followed by a repeat run of 1 to 128
+  // copies, the lengths in a different order on each line, so that every run
+  // starts at many places of the line and of the staging buffer. The last
+  // run of each line asks for more copies than the line has room for.
+  constexpr size_t kLines = 5;
+  std::vector<size_t> lengths(129);
+  for (size_t i = 0; i < lengths.size(); ++i) lengths[i] = i + 1;
+  Bytes image;
+  Bytes sent;
+  size_t lineBytes = 0;
+  uint32_t noise = 5;
+  for (size_t line = 0; line < kLines; ++line) {
+    std::rotate(lengths.begin(), lengths.begin() + 37, lengths.end());
+    const size_t start = image.size();
+    for (size_t length : lengths) {
+      sent.push_back(static_cast<uint8_t>(length - 1));
+      for (size_t i = 0; i < length; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        sent.push_back(static_cast<uint8_t>(noise >> 24));
+        image.push_back(sent.back());
+      }
+      const size_t copies = length % 128 + 1;
+      const auto value = static_cast<uint8_t>(length);
+      sent.push_back(static_cast<uint8_t>(257 - copies));
+      sent.push_back(value);
+      image.insert(image.end(), copies, value);
+    }
+    // The line ends three copies before the last repeat does: they are dropped.
+    image.erase(image.end() - 3, image.end());
+    lineBytes = image.size() - start;
+  }
+  Scan(1, static_cast<long>(lineBytes), sent);
+  Bytes destination(image.size());
+  EXPECT_EQ(ReadChunked(static_cast<int32_t>(lineBytes), destination.data(), kLines, kStartScanRow),
+            MR_OKAY);
+  EXPECT_TRUE(destination == image);
+}
+
 TEST_F(OneViewTransfer, LinesEndingWithTheBufferedBytesAreNotTheEnd) {
   // Each 8192-byte line is 64 repeat runs: 128 encoded bytes, so every 64th
   // line ends exactly where a full buffer does.
@@ -278,6 +357,21 @@ TEST_F(OneViewTransfer, BrokenRunLengthDataGiveClearCodes) {
   // A scanner that claims lines of no bytes.
   Scan(1, 0, {0xF9, 1});
   EXPECT_EQ(ReadChunked(8, destination.data(), 3, kStartScanRow), MR_SCAN_DATA_CORRUPTED);
+}
+
+TEST_F(OneViewTransfer, LineUnderWayNeverPassesANewDestination) {
+  // The stream ends inside the second line; later bytes for it find a
+  // destination too small for the line: nothing is written past it.
+  Scan(1, 8, {0xF9, 1, 0xFD, 2});
+  Bytes first(24);
+  size_t delivered = 0;
+  ASSERT_EQ(ReadScanData(kStartScanRow, first, delivered), SCN_END_OF_DATA);
+  EXPECT_EQ(delivered, 8u);
+  m_scanner.scanData.insert(m_scanner.scanData.end(), {0xFD, 3});
+  Bytes small(4, 0xEE);
+  EXPECT_EQ(ReadScanData(kContinueScan, small, delivered), SCN_OK);
+  EXPECT_EQ(delivered, 0u);
+  EXPECT_EQ(small, Bytes(4, 0xEE));
 }
 
 TEST_F(OneViewTransfer, LeftoverBytesCarryIntoTheNextCall) {

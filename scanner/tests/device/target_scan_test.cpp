@@ -501,15 +501,16 @@ TEST_P(TwoViewTargetScan, BothViewsArriveWhole) {
 INSTANTIATE_TEST_SUITE_P(Ratios, TwoViewTargetScan, testing::ValuesIn(kViewPairs),
                          [](const testing::TestParamInfo<ViewPair>& info) { return info.param.name; });
 
-// With the lid open the scanner sends nothing: the scan fails at once with
-// nothing saved and nothing handed over.
+// With the lid open the scanner sends nothing and says why on its error
+// stack: the scan fails at once with the open lid as its reason, nothing saved
+// and nothing handed over.
 TEST_F(LidOpenTargetScan, ScanFailsWithoutData) {
   REQUIRE_PROFILE("lid-open");
   const std::string setup = "Reset\n" + ScanSetup(kCornerWindow, 100, "rgb 8");
   const std::string tiff = PathOf("lid.tif");
-  EXPECT_EQ(Run(setup + "ScanToFile " + tiff + "\n"), MR_SCAN_FAILED);
+  EXPECT_EQ(Run(setup + "ScanToFile " + tiff + "\n"), MR_LID_OPEN);
   EXPECT_FALSE(std::filesystem::exists(tiff));
-  EXPECT_EQ(Run(setup + "ScanToMemory\n"), MR_SCAN_FAILED);
+  EXPECT_EQ(Run(setup + "ScanToMemory\n"), MR_LID_OPEN);
   EXPECT_EQ(Count(), 0);
   EXPECT_EQ(Present(SCAN_NEGATIVE), 0);
 }
