@@ -121,7 +121,7 @@ class LzwCodec : public Codec {
  public:
   int BeginStrip(ByteSink& sink) override {
     if (!m_children) {
-      m_children.reset(static_cast<uint16_t*>(std::calloc(kTableSize * 256, sizeof(uint16_t))));
+      m_children.reset(static_cast<uint16_t*>(std::calloc(kPairs + 256 * 256, sizeof(uint16_t))));
       if (!m_children) return TIFF_ERR_WRITE;
     }
     ClearTable();
@@ -167,6 +167,10 @@ class LzwCodec : public Codec {
   static constexpr uint32_t kEntries = kLastCode + 1 - kFirstFree;
   // Bytes matched before their codes are written.
   static constexpr size_t kPiece = 4096;
+  // Where the pair table follows the string table in m_children.
+  static constexpr uint32_t kPairs = kTableSize * 256;
+  // Bytes MatchInside reads beyond the last one it looks up.
+  static constexpr size_t kAhead = 2;
 
   // The state of the code writing: a loop works on a copy in a local, which
   // stays in registers.
@@ -176,43 +180,152 @@ class LzwCodec : public Codec {
     BitWriter::Pending pending;
   };
 
+  // Where the matching stands: the string matched so far, the table's next
+  // code and the end of the codes matched.
+  struct Progress {
+    uint32_t prefix;
+    uint32_t next;
+    uint16_t* codes;
+  };
+
   // Follows the string table through `size` bytes, adding the new strings,
   // and leaves the codes to write in m_codes; returns their count. The
-  // table restarts where the writer will put a ClearCode.
+  // table restarts where the writer will put a ClearCode. The first and
+  // last bytes, whose neighbours lie in other pieces or lines, are looked
+  // up one by one; MatchInside takes those between.
   size_t Match(const uint8_t* bytes, size_t size) {
+    Progress at{m_prefix, m_next, m_codes.data()};
+    Step(at, bytes[0]);
+    size_t i = 1;
+    if (size > kAhead + 1) {
+      MatchInside(at, bytes, size - kAhead);
+      i = size - kAhead;
+    }
+    for (; i < size; ++i) Step(at, bytes[i]);
+    m_prefix = at.prefix;
+    m_next = at.next;
+    return static_cast<size_t>(at.codes - m_codes.data());
+  }
+
+  // Looks up one byte after the string matched so far.
+  void Step(Progress& at, uint32_t c) {
+    RestartIfFull(at.next);
+    const uint32_t slot = at.prefix < 256 ? kPairs + PairOf(at.prefix, c) : RowOf(c) ^ at.prefix;
+    if (const uint32_t child = m_children[slot]) {
+      at.prefix = child;
+      return;
+    }
+    *at.codes++ = static_cast<uint16_t>(at.prefix);
+    Add(slot, at.next);
+    at.prefix = c;
+  }
+
+  // Looks up bytes 1 to size - 1 after the string matched so far, reading
+  // up to kAhead bytes beyond them. A string is looked up from its first two
+  // bytes at once, in the pair table. Every lookup inside a string also
+  // loads, before its branch, what the next string needs should this one end
+  // there (the child of its first pair, the row of its third byte): the end
+  // of a string is a branch the processor mostly mispredicts, and it then
+  // resumes with those at hand instead of waiting for them.
+  void MatchInside(Progress& progress, const uint8_t* bytes, size_t size) {
     uint16_t* const children = m_children.get();
-    uint16_t* codes = m_codes.data();
-    uint32_t prefix = m_prefix;
-    uint32_t next = m_next;
-    const uint8_t* p = bytes;
-    const uint8_t* const end = bytes + size;
-    while (p < end) {
-      // No restart can fall due before this many bytes have been matched,
-      // so the inner loop need not look for one.
-      const size_t room = kLastCode + 1 - next;
-      const uint8_t* const stop = end - p < static_cast<ptrdiff_t>(room) ? end : p + room;
-      for (; p < stop; ++p) {
-        const uint32_t c = *p;
-        const uint32_t slot = c << 12 | prefix;
-        if (const uint32_t child = children[slot]) {
-          prefix = child;
+    uint16_t* const pairs = children + kPairs;
+    Progress at = progress;  // in registers through the loops
+    // At the start of a string, p is its first byte (and prefix its code);
+    // inside one, p is the byte to look up after prefix.
+    bool atStart = at.prefix < 256;
+    const uint8_t* p = bytes + (atStart ? 0 : 1);
+    const uint8_t* const last = bytes + size;
+    for (;;) {
+      const uint8_t* const lookup = p + (atStart ? 1 : 0);
+      if (lookup >= last) break;
+      RestartIfFull(at.next);
+      // Each lookup adds an entry at most, so the table cannot fill up
+      // before `stop` and the loops need not look for a restart.
+      const size_t room = kLastCode + 1 - at.next;
+      const uint8_t* const stop = last - lookup < static_cast<ptrdiff_t>(room) ? last : lookup + room;
+      uint32_t root = 0;      // the child of the pair at p
+      uint32_t thirdRow = 0;  // the row of p[2]
+      uint32_t row = 0;       // the row of *p
+      // Follows the string to its end (true) or to stop (false).
+      auto follow = [&] {
+        for (; p < stop; ++p) {
+          const uint32_t slot = row ^ at.prefix;
+          const uint32_t child = children[slot];
+          root = pairs[PairAt(p)];
+          thirdRow = RowOf(p[2]);
+          LoadedHere(root, thirdRow);
+          row = RowOf(p[1]);
+          if (child == 0) {
+            *at.codes++ = static_cast<uint16_t>(at.prefix);
+            Add(slot, at.next);
+            return true;
+          }
+          at.prefix = child;
+        }
+        return false;
+      };
+      if (atStart) {
+        root = pairs[PairAt(p)];
+        thirdRow = RowOf(p[2]);
+      } else {
+        row = RowOf(*p);
+        atStart = follow();
+      }
+      while (atStart && p + 1 < stop) {
+        if (root == 0) {
+          // A string of one byte.
+          *at.codes++ = *p;
+          Add(kPairs + PairAt(p), at.next);
+          ++p;
+          root = pairs[PairAt(p)];
+          thirdRow = RowOf(p[2]);
           continue;
         }
-        *codes++ = static_cast<uint16_t>(prefix);
-        children[slot] = static_cast<uint16_t>(next);
-        m_used[next - kFirstFree] = slot;
-        ++next;
-        prefix = c;
-      }
-      if (next > kLastCode) {
-        m_next = next;
-        ClearTable();
-        next = kFirstFree;
+        at.prefix = root;
+        p += 2;
+        row = thirdRow;
+        atStart = follow();
       }
     }
-    m_prefix = prefix;
+    if (atStart) at.prefix = *p;
+    progress = at;
+  }
+
+  // Keeps the compiler from moving the loads of these values into the path
+  // that uses them, after the branch they are meant to precede.
+  static void LoadedHere(uint32_t& a, uint32_t& b) { asm volatile("" : "+r"(a), "+r"(b)); }
+
+  // Enters the string just ended plus one byte at `slot`.
+  void Add(uint32_t slot, uint32_t& next) {
+    m_children[slot] = static_cast<uint16_t>(next);
+    m_used[next - kFirstFree] = slot;
+    ++next;
+  }
+
+  void RestartIfFull(uint32_t& next) {
+    if (next <= kLastCode) return;
     m_next = next;
-    return static_cast<size_t>(codes - m_codes.data());
+    ClearTable();
+    next = kFirstFree;
+  }
+
+  // The row of byte c in the string table. Rows of neighbouring byte values
+  // are turned against each other by a few cache lines, so that the same
+  // prefixes under the few byte values of a line fall in different cache
+  // sets.
+  static uint32_t RowOf(uint32_t c) { return c << 12 ^ (c << 7 & 0xF80); }
+
+  // The pair table's index of two bytes. Any order of the bytes in the
+  // index serves, as long as it is always the same one.
+  static uint32_t PairAt(const uint8_t* p) {
+    uint16_t pair;
+    std::memcpy(&pair, p, 2);
+    return pair;
+  }
+  static uint32_t PairOf(uint32_t first, uint32_t second) {
+    const uint8_t bytes[2] = {static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
+    return PairAt(bytes);
   }
 
   // Writes the codes Match left, widening them and putting the ClearCodes
@@ -268,11 +381,13 @@ class LzwCodec : public Codec {
   }
 
   BitWriter m_writer;
-  // The string table: the code of string `prefix` + byte `c` at c * 4096 +
-  // prefix, 0 where there is none (no string has code 0). By byte first:
-  // a scan's lines use few byte values, and the rows of those stay in the
-  // cache. Made by the first strip encoded; calloc zeroes a block this big
-  // with fresh pages of the system, so only the pages used are ever touched.
+  // The string table: the code of string `prefix` + byte `c` at
+  // RowOf(c) ^ prefix, 0 where there is none (no string has code 0). By byte
+  // first: a scan's lines use few byte values, and the rows of those stay in
+  // the cache. Strings of one byte have their children in the pair table
+  // behind it instead, at PairOf(prefix, c). Made by the first strip
+  // encoded; calloc zeroes a block this big with fresh pages of the system,
+  // so only the pages used are ever touched.
   std::unique_ptr<uint16_t[], decltype(&std::free)> m_children{nullptr, &std::free};
   std::array<uint32_t, kEntries> m_used;  // the slot of each entry since the restart, by code
   uint32_t m_next = kFirstFree;           // the next code the table assigns

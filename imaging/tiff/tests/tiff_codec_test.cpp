@@ -393,8 +393,9 @@ std::vector<ReferenceCase> ReferenceCases() {
       {"Scanlike", Scanlike(3 * 401, 30, 3)},
       {"Runs", Runs()},
   };
-  // Lines of sizes around the word size, and long ones with table restarts.
-  const size_t rowSizes[] = {2, 7, 8, 9, 15, 16, 17, 129, 255, 3 * 1000, 3 * 5100};
+  // Lines of sizes around the word size and around the bytes the LZW matching
+  // looks ahead, and long ones with table restarts.
+  const size_t rowSizes[] = {2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 129, 255, 3 * 1000, 3 * 5100};
   unsigned seed = 10;
   for (size_t rowBytes : rowSizes) {
     const size_t rows = std::max<size_t>(1, 60000 / rowBytes);
