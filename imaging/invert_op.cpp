@@ -1,14 +1,24 @@
 #include "imaging/invert_op.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "imaging/bitmap.h"
 #include "imaging/detail/op_support.h"
 
 namespace {
 
+// 255 minus a byte is the byte with every bit flipped: eight at a time, as
+// the compiler leaves a byte loop unvectorised at -O2.
 void InvertBytes(uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    bytes[i] = static_cast<uint8_t>(255 - bytes[i]);
+  size_t i = 0;
+  for (; i + sizeof(uint64_t) <= count; i += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    word = ~word;
+    std::memcpy(bytes + i, &word, sizeof word);
   }
+  for (; i < count; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
 }
 
 // Bytes of each line to invert; 0 for images that are not inverted.

@@ -754,6 +754,27 @@ TEST(InvertTest, InvertsByFormat) {
   }
 }
 
+// Lines long enough for the word-wide path, with and without padding,
+// ending inside a word or on its edge: every pixel byte flips, padding stays.
+TEST(InvertTest, FlipsEveryPixelByteOfLongLines) {
+  for (const Format& f : {Format{BITMAPTYPE_RGB, BITDEPTH_8, 7, 3, LINEALIGN_DWORD},
+                          Format{BITMAPTYPE_RGB, BITDEPTH_8, 8, 3, LINEALIGN_DWORD},
+                          Format{BITMAPTYPE_GRAY, BITDEPTH_8, 29, 3, LINEALIGN_DWORD},
+                          Format{BITMAPTYPE_GRAY, BITDEPTH_8, 16, 3, LINEALIGN_DWORD}}) {
+    auto image = MakeImage(f);
+    FillPattern(*image);
+    const auto before = Bytes(*image);
+    ASSERT_EQ(Invert(image), MR_OKAY);
+    const auto after = Bytes(*image);
+    const size_t stride = static_cast<size_t>(image->GetBytesPerLine());
+    const size_t pixelBytes = static_cast<size_t>(f.width) * (f.pixelType == BITMAPTYPE_RGB ? 3 : 1);
+    for (size_t i = 0; i < before.size(); ++i) {
+      const bool pixel = i % stride < pixelBytes;
+      ASSERT_EQ(after[i], pixel ? 255 - before[i] : before[i]) << "width " << f.width << ", byte " << i;
+    }
+  }
+}
+
 TEST(ImageOpTest, RunNeedsAnImageAndAnOutput) {
   MInvertOp op;
   MBitmap* out = nullptr;
