@@ -41,11 +41,11 @@ struct TwoViewReader {
 
 // Run-length data come in millions of runs of a few bytes each, so the runs
 // away from the ends of the buffered bytes and of the line are decoded
-// without a length check per byte: each run is copied or filled in whole
-// pieces of kPiece bytes, at least kFirstPiece, and the excess past its end
-// is overwritten by the runs after it. A run's longest form then always fits
-// in what is left: no literal can pass the line's end there, and no repeat
-// needs its copies dropped.
+// without a length check per byte: a literal is copied in whole pieces of
+// kPiece bytes, at least kFirstPiece, a repeat filled in whole pieces, and
+// the excess past a run's end is overwritten by the runs after it. A run's
+// longest form then always fits in what is left: no literal can pass the
+// line's end there, and no repeat needs its copies dropped.
 constexpr size_t kPiece = 16;
 constexpr size_t kFirstPiece = 2 * kPiece;
 constexpr size_t kLongestLiteral = kLargestLiteralHeader + 1;
@@ -53,44 +53,66 @@ constexpr size_t kWholeRunOutput = kLongestLiteral + kPiece - 1;  // the most a 
 constexpr size_t kWholeRunInput = 1 + kWholeRunOutput;             // the most a run reads
 
 using Piece = uint8_t __attribute__((vector_size(kPiece)));
+using PieceWords = uint32_t __attribute__((vector_size(kPiece)));
 
+void CopyPiece(uint8_t* to, const uint8_t* from) {
+  Piece piece;
+  std::memcpy(&piece, from, kPiece);
+  std::memcpy(to, &piece, kPiece);
+}
+
+// Most literals of a scan are shorter than kFirstPiece: two pieces without a
+// loop, the rest only for the long ones.
 void CopyPieces(uint8_t* to, const uint8_t* from, size_t count) {
-  for (size_t at = 0; at < kFirstPiece || at < count; at += kPiece) {
-    Piece piece;
-    std::memcpy(&piece, from + at, kPiece);
-    std::memcpy(to + at, &piece, kPiece);
+  for (size_t at = 0; at < kFirstPiece; at += kPiece) {
+    CopyPiece(to + at, from + at);
+  }
+  if (count > kFirstPiece) [[unlikely]] {
+    for (size_t at = kFirstPiece; at < count; at += kPiece) {
+      CopyPiece(to + at, from + at);
+    }
   }
 }
 
+// Repeats of a scan are almost all shorter than one piece.
 void FillPieces(uint8_t* to, uint8_t value, size_t count) {
-  const Piece piece = Piece{} + value;
-  for (size_t at = 0; at < kFirstPiece || at < count; at += kPiece) {
-    std::memcpy(to + at, &piece, kPiece);
+  const PieceWords piece = PieceWords{} + value * 0x01010101u;
+  std::memcpy(to, &piece, kPiece);
+  if (count > kPiece) [[unlikely]] {
+    for (size_t at = kPiece; at < count; at += kPiece) {
+      std::memcpy(to + at, &piece, kPiece);
+    }
   }
 }
 
 // Decodes whole runs from in[used] into line[produced] while both have room
-// for the longest; stops at a run boundary.
+// for the longest; stops at a run boundary. The run headers form a chain (each
+// sits where the one before says), so the loop keeps that chain to one load
+// and one add per run.
 void DecodeWholeRuns(const uint8_t* in, size_t available, size_t& used, uint8_t* line,
                      size_t bytesPerLine, size_t& produced) {
-  size_t at = used;
-  size_t done = produced;
-  while (available - at >= kWholeRunInput && bytesPerLine - done >= kWholeRunOutput) {
-    const int header = in[at];
+  if (available - used < kWholeRunInput || bytesPerLine - produced < kWholeRunOutput) {
+    return;
+  }
+  const uint8_t* from = in + used;
+  const uint8_t* const lastFrom = in + available - kWholeRunInput;
+  uint8_t* to = line + produced;
+  uint8_t* const lastTo = line + bytesPerLine - kWholeRunOutput;
+  while (from <= lastFrom && to <= lastTo) {
+    const size_t header = *from;
     if (header <= kLargestLiteralHeader) {
-      const auto count = static_cast<size_t>(header) + 1;
-      CopyPieces(line + done, in + at + 1, count);
-      at += 1 + count;
-      done += count;
+      CopyPieces(to, from + 1, header + 1);
+      to += header + 1;
+      from += header + 2;
     } else {
-      const auto count = static_cast<size_t>(kRepeatBase - header);
-      FillPieces(line + done, in[at + 1], count);
-      at += 2;
-      done += count;
+      const size_t count = kRepeatBase - header;
+      FillPieces(to, from[1], count);
+      to += count;
+      from += 2;
     }
   }
-  used = at;
-  produced = done;
+  used = static_cast<size_t>(from - in);
+  produced = static_cast<size_t>(to - line);
 }
 
 OneViewReader& OneView() {
