@@ -322,18 +322,24 @@ uint32_t ByteSum(const uint8_t* bytes, size_t count) {
   size_t at = 0;
 #if defined(__SSE2__)
   // The sum of absolute differences from zero adds 8 bytes into each 64-bit
-  // half: a whole scan is summed as fast as it can be read.
+  // half: a whole scan is summed as fast as it can be read. Four sums apart
+  // keep the additions from waiting on each other.
   using Bytes16 = char __attribute__((vector_size(16)));
   using Words = uint64_t __attribute__((vector_size(16)));
-  const Bytes16 zero = {};
-  Words sums[2] = {};
-  for (; count - at >= 32; at += 32) {
-    Bytes16 piece[2];
-    std::memcpy(piece, bytes + at, sizeof piece);
-    sums[0] += reinterpret_cast<Words>(__builtin_ia32_psadbw128(piece[0], zero));
-    sums[1] += reinterpret_cast<Words>(__builtin_ia32_psadbw128(piece[1], zero));
+  const auto sumOf = [bytes](size_t from) {
+    Bytes16 piece;
+    std::memcpy(&piece, bytes + from, sizeof piece);
+    return reinterpret_cast<Words>(__builtin_ia32_psadbw128(piece, Bytes16{}));
+  };
+  Words sums[4] = {};
+  for (; count - at >= 64; at += 64) {
+    sums[0] += sumOf(at);
+    sums[1] += sumOf(at + 16);
+    sums[2] += sumOf(at + 32);
+    sums[3] += sumOf(at + 48);
   }
-  total = sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
+  const Words all = sums[0] + sums[1] + sums[2] + sums[3];
+  total = all[0] + all[1];
 #else
   // Eight bytes at a time, added pairwise into four 16-bit lanes that are
   // emptied before they can overflow (128 words add at most 65280 to a lane).
