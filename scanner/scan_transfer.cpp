@@ -161,6 +161,9 @@ int Refill(StagingBuffer& buffer) {
   buffer.readPosition = 0;
   const int got =
       ScannerRead(reinterpret_cast<char*>(buffer.bytes + unread), static_cast<int>(buffer.free));
+  // A library that fills the whole space is likely to have more; one that
+  // leaves some empty may be at the end, and nothing may be left waiting.
+  buffer.moreToCome = got > 0 && static_cast<size_t>(got) == buffer.free;
   if (got > 0) {
     buffer.free -= static_cast<size_t>(got);
   }
@@ -232,6 +235,11 @@ ScannerStatus DecodeLine(int16_t compression, size_t bytesPerLine, StagingBuffer
       if (line.repeatCount == 0) {
         DecodeWholeRuns(in, available, used, out, bytesPerLine, line.produced);
         if (line.produced == bytesPerLine) {
+          break;
+        }
+        // The last few runs wait for the refill, which brings them back
+        // among enough bytes to be decoded whole.
+        if (buffer.moreToCome && available - used < kWholeRunInput) {
           break;
         }
       }

@@ -340,6 +340,30 @@ TEST_F(OneViewTransfer, LinesEndingWithTheBufferedBytesAreNotTheEnd) {
   EXPECT_TRUE(destination == image);
 }
 
+TEST_F(OneViewTransfer, StreamEndingWithAFullBufferLeavesNothingBehind) {
+  // Every read fills the buffer, so the decoder leaves the runs at its end
+  // for the next read; the last read brings nothing, and they must still be
+  // decoded. Each line is 128 units of a 5-byte literal and a 4-copy repeat,
+  // 1024 encoded bytes: the streams end exactly with a full buffer.
+  for (size_t lines : {8u, 16u}) {
+    Bytes image;
+    Bytes sent;
+    for (size_t unit = 0; unit < lines * 128; ++unit) {
+      const auto value = static_cast<uint8_t>(unit * 7);
+      sent.insert(sent.end(), {4, value, static_cast<uint8_t>(value + 1), value, 3, 1, 257 - 4, value});
+      image.insert(image.end(), {value, static_cast<uint8_t>(value + 1), value, 3, 1});
+      image.insert(image.end(), 4, value);
+    }
+    ASSERT_EQ(sent.size() % kStagingBufferSize, 0u);
+    Scan(1, 1152, sent);
+    Bytes destination(image.size());
+    EXPECT_EQ(ReadChunked(1152, destination.data(), static_cast<int32_t>(lines), kStartScanRow),
+              MR_OKAY)
+        << lines;
+    EXPECT_TRUE(destination == image) << lines;
+  }
+}
+
 TEST_F(OneViewTransfer, BrokenRunLengthDataGiveClearCodes) {
   Bytes destination(8 * 3);
   // A literal run that runs past its line.
