@@ -51,6 +51,10 @@ constexpr size_t kFirstPiece = 2 * kPiece;
 constexpr size_t kLongestLiteral = kLargestLiteralHeader + 1;
 constexpr size_t kWholeRunOutput = kLongestLiteral + kPiece - 1;  // the most a run writes
 constexpr size_t kWholeRunInput = 1 + kWholeRunOutput;             // the most a run reads
+// A run moves the line on by at most kLongestLiteral bytes and the input by
+// one more.
+constexpr size_t kTwoRunsOutput = kLongestLiteral + kWholeRunOutput;
+constexpr size_t kTwoRunsInput = kLongestLiteral + 1 + kWholeRunInput;
 
 using Piece = uint8_t __attribute__((vector_size(kPiece)));
 using PieceWords = uint32_t __attribute__((vector_size(kPiece)));
@@ -95,10 +99,8 @@ void DecodeWholeRuns(const uint8_t* in, size_t available, size_t& used, uint8_t*
     return;
   }
   const uint8_t* from = in + used;
-  const uint8_t* const lastFrom = in + available - kWholeRunInput;
   uint8_t* to = line + produced;
-  uint8_t* const lastTo = line + bytesPerLine - kWholeRunOutput;
-  while (from <= lastFrom && to <= lastTo) {
+  const auto decodeRun = [&from, &to] {
     const size_t header = *from;
     if (header <= kLargestLiteralHeader) {
       CopyPieces(to, from + 1, header + 1);
@@ -110,6 +112,20 @@ void DecodeWholeRuns(const uint8_t* in, size_t available, size_t& used, uint8_t*
       to += count;
       from += 2;
     }
+  };
+  // Two runs to a check while there is room for two of the longest.
+  if (available - used >= kTwoRunsInput && bytesPerLine - produced >= kTwoRunsOutput) {
+    const uint8_t* const lastFromForTwo = in + available - kTwoRunsInput;
+    uint8_t* const lastToForTwo = line + bytesPerLine - kTwoRunsOutput;
+    while (from <= lastFromForTwo && to <= lastToForTwo) {
+      decodeRun();
+      decodeRun();
+    }
+  }
+  const uint8_t* const lastFrom = in + available - kWholeRunInput;
+  uint8_t* const lastTo = line + bytesPerLine - kWholeRunOutput;
+  while (from <= lastFrom && to <= lastTo) {
+    decodeRun();
   }
   used = static_cast<size_t>(from - in);
   produced = static_cast<size_t>(to - line);
