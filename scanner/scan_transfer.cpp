@@ -41,56 +41,94 @@ struct TwoViewReader {
 
 // Run-length data come in millions of runs of a few bytes each, so the runs
 // away from the ends of the buffered bytes and of the line are decoded
-// without a length check per byte: each run is copied or filled in whole
-// pieces of kPiece bytes, at least kFirstPiece, and the excess past its end
-// is overwritten by the runs after it. A run's longest form then always fits
-// in what is left: no literal can pass the line's end there, and no repeat
-// needs its copies dropped.
+// without a length check per byte: a literal is copied in whole pieces of
+// kPiece bytes, at least kFirstPiece, a repeat filled in whole pieces, and
+// the excess past a run's end is overwritten by the runs after it. A run's
+// longest form then always fits in what is left: no literal can pass the
+// line's end there, and no repeat needs its copies dropped.
 constexpr size_t kPiece = 16;
 constexpr size_t kFirstPiece = 2 * kPiece;
 constexpr size_t kLongestLiteral = kLargestLiteralHeader + 1;
 constexpr size_t kWholeRunOutput = kLongestLiteral + kPiece - 1;  // the most a run writes
 constexpr size_t kWholeRunInput = 1 + kWholeRunOutput;             // the most a run reads
+// A run moves the line on by at most kLongestLiteral bytes and the input by
+// one more.
+constexpr size_t kTwoRunsOutput = kLongestLiteral + kWholeRunOutput;
+constexpr size_t kTwoRunsInput = kLongestLiteral + 1 + kWholeRunInput;
 
 using Piece = uint8_t __attribute__((vector_size(kPiece)));
+using PieceWords = uint32_t __attribute__((vector_size(kPiece)));
 
+void CopyPiece(uint8_t* to, const uint8_t* from) {
+  Piece piece;
+  std::memcpy(&piece, from, kPiece);
+  std::memcpy(to, &piece, kPiece);
+}
+
+// Most literals of a scan are shorter than kFirstPiece: two pieces without a
+// loop, the rest only for the long ones.
 void CopyPieces(uint8_t* to, const uint8_t* from, size_t count) {
-  for (size_t at = 0; at < kFirstPiece || at < count; at += kPiece) {
-    Piece piece;
-    std::memcpy(&piece, from + at, kPiece);
-    std::memcpy(to + at, &piece, kPiece);
+  for (size_t at = 0; at < kFirstPiece; at += kPiece) {
+    CopyPiece(to + at, from + at);
+  }
+  if (count > kFirstPiece) [[unlikely]] {
+    for (size_t at = kFirstPiece; at < count; at += kPiece) {
+      CopyPiece(to + at, from + at);
+    }
   }
 }
 
+// Repeats of a scan are almost all shorter than one piece.
 void FillPieces(uint8_t* to, uint8_t value, size_t count) {
-  const Piece piece = Piece{} + value;
-  for (size_t at = 0; at < kFirstPiece || at < count; at += kPiece) {
-    std::memcpy(to + at, &piece, kPiece);
+  const PieceWords piece = PieceWords{} + value * 0x01010101u;
+  std::memcpy(to, &piece, kPiece);
+  if (count > kPiece) [[unlikely]] {
+    for (size_t at = kPiece; at < count; at += kPiece) {
+      std::memcpy(to + at, &piece, kPiece);
+    }
   }
 }
 
 // Decodes whole runs from in[used] into line[produced] while both have room
-// for the longest; stops at a run boundary.
+// for the longest; stops at a run boundary. The run headers form a chain (each
+// sits where the one before says), so the loop keeps that chain to one load
+// and one add per run.
 void DecodeWholeRuns(const uint8_t* in, size_t available, size_t& used, uint8_t* line,
                      size_t bytesPerLine, size_t& produced) {
-  size_t at = used;
-  size_t done = produced;
-  while (available - at >= kWholeRunInput && bytesPerLine - done >= kWholeRunOutput) {
-    const int header = in[at];
+  if (available - used < kWholeRunInput || bytesPerLine - produced < kWholeRunOutput) {
+    return;
+  }
+  const uint8_t* from = in + used;
+  uint8_t* to = line + produced;
+  const auto decodeRun = [&from, &to] {
+    const size_t header = *from;
     if (header <= kLargestLiteralHeader) {
-      const auto count = static_cast<size_t>(header) + 1;
-      CopyPieces(line + done, in + at + 1, count);
-      at += 1 + count;
-      done += count;
+      CopyPieces(to, from + 1, header + 1);
+      to += header + 1;
+      from += header + 2;
     } else {
-      const auto count = static_cast<size_t>(kRepeatBase - header);
-      FillPieces(line + done, in[at + 1], count);
-      at += 2;
-      done += count;
+      const size_t count = kRepeatBase - header;
+      FillPieces(to, from[1], count);
+      to += count;
+      from += 2;
+    }
+  };
+  // Two runs to a check while there is room for two of the longest.
+  if (available - used >= kTwoRunsInput && bytesPerLine - produced >= kTwoRunsOutput) {
+    const uint8_t* const lastFromForTwo = in + available - kTwoRunsInput;
+    uint8_t* const lastToForTwo = line + bytesPerLine - kTwoRunsOutput;
+    while (from <= lastFromForTwo && to <= lastToForTwo) {
+      decodeRun();
+      decodeRun();
     }
   }
-  used = at;
-  produced = done;
+  const uint8_t* const lastFrom = in + available - kWholeRunInput;
+  uint8_t* const lastTo = line + bytesPerLine - kWholeRunOutput;
+  while (from <= lastFrom && to <= lastTo) {
+    decodeRun();
+  }
+  used = static_cast<size_t>(from - in);
+  produced = static_cast<size_t>(to - line);
 }
 
 OneViewReader& OneView() {
@@ -139,6 +177,9 @@ int Refill(StagingBuffer& buffer) {
   buffer.readPosition = 0;
   const int got =
       ScannerRead(reinterpret_cast<char*>(buffer.bytes + unread), static_cast<int>(buffer.free));
+  // A library that fills the whole space is likely to have more; one that
+  // leaves some empty may be at the end, and nothing may be left waiting.
+  buffer.moreToCome = got > 0 && static_cast<size_t>(got) == buffer.free;
   if (got > 0) {
     buffer.free -= static_cast<size_t>(got);
   }
@@ -210,6 +251,11 @@ ScannerStatus DecodeLine(int16_t compression, size_t bytesPerLine, StagingBuffer
       if (line.repeatCount == 0) {
         DecodeWholeRuns(in, available, used, out, bytesPerLine, line.produced);
         if (line.produced == bytesPerLine) {
+          break;
+        }
+        // The last few runs wait for the refill, which brings them back
+        // among enough bytes to be decoded whole.
+        if (buffer.moreToCome && available - used < kWholeRunInput) {
           break;
         }
       }
@@ -300,18 +346,24 @@ uint32_t ByteSum(const uint8_t* bytes, size_t count) {
   size_t at = 0;
 #if defined(__SSE2__)
   // The sum of absolute differences from zero adds 8 bytes into each 64-bit
-  // half: a whole scan is summed as fast as it can be read.
+  // half: a whole scan is summed as fast as it can be read. Four sums apart
+  // keep the additions from waiting on each other.
   using Bytes16 = char __attribute__((vector_size(16)));
   using Words = uint64_t __attribute__((vector_size(16)));
-  const Bytes16 zero = {};
-  Words sums[2] = {};
-  for (; count - at >= 32; at += 32) {
-    Bytes16 piece[2];
-    std::memcpy(piece, bytes + at, sizeof piece);
-    sums[0] += reinterpret_cast<Words>(__builtin_ia32_psadbw128(piece[0], zero));
-    sums[1] += reinterpret_cast<Words>(__builtin_ia32_psadbw128(piece[1], zero));
+  const auto sumOf = [bytes](size_t from) {
+    Bytes16 piece;
+    std::memcpy(&piece, bytes + from, sizeof piece);
+    return reinterpret_cast<Words>(__builtin_ia32_psadbw128(piece, Bytes16{}));
+  };
+  Words sums[4] = {};
+  for (; count - at >= 64; at += 64) {
+    sums[0] += sumOf(at);
+    sums[1] += sumOf(at + 16);
+    sums[2] += sumOf(at + 32);
+    sums[3] += sumOf(at + 48);
   }
-  total = sums[0][0] + sums[0][1] + sums[1][0] + sums[1][1];
+  const Words all = sums[0] + sums[1] + sums[2] + sums[3];
+  total = all[0] + all[1];
 #else
   // Eight bytes at a time, added pairwise into four 16-bit lanes that are
   // emptied before they can overflow (128 words add at most 65280 to a lane).

@@ -32,11 +32,15 @@ struct StagingBuffer {
   uint8_t bytes[kStagingBufferSize];
   size_t readPosition = 0;
   size_t free = kStagingBufferSize;
+  // The last read filled the buffer: the decoder may leave the runs at its
+  // end for after the next read.
+  bool moreToCome = false;
 
   size_t Unread() const { return kStagingBufferSize - free; }
   void Empty() {
     readPosition = 0;
     free = kStagingBufferSize;
+    moreToCome = false;
   }
 };
 

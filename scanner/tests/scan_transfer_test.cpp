@@ -81,26 +81,63 @@ TEST(DecodeLineTest, LiteralRunPastItsLineIsBadData) {
   EXPECT_EQ(DecodeOne(0, 0, {1, 2}).status, SCN_BAD_DATA);
 }
 
-TEST(DecodeLineTest, LineFinishesAcrossRefills) {
+struct SplitCase {
+  const char* name;
+  Bytes encoded;
+  Bytes expected;
+};
+
+// The encoded line of `runs`: a length below 0 is a repeat of that many
+// copies, else a literal of that many bytes.
+SplitCase LineOfRuns(const char* name, std::initializer_list<int> runs) {
+  SplitCase c{name, {}, {}};
+  uint8_t value = 1;
+  for (int run : runs) {
+    if (run < 0) {
+      c.encoded.insert(c.encoded.end(), {static_cast<uint8_t>(257 + run), value});
+      c.expected.insert(c.expected.end(), static_cast<size_t>(-run), value++);
+    } else {
+      c.encoded.push_back(static_cast<uint8_t>(run - 1));
+      for (int i = 0; i < run; ++i) {
+        c.encoded.push_back(value);
+        c.expected.push_back(value++);
+      }
+    }
+  }
+  return c;
+}
+
+class LineSplitTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(LineSplitTest, LineFinishesAcrossRefills) {
   // Split inside a literal run, between a repeat header and its byte, and
-  // between runs: the line comes out the same every way.
-  const Bytes encoded = {0x02, 1, 2, 3, 0xFD, 7, 0x00, 9};
-  const Bytes expected = {1, 2, 3, 7, 7, 7, 7, 9};
-  for (size_t split = 1; split < encoded.size(); ++split) {
-    StagingBuffer buffer = BufferHolding(Bytes(encoded.begin(), encoded.begin() + split));
+  // between runs: the line comes out the same every way, and each part is
+  // taken whole.
+  const SplitCase& c = GetParam();
+  for (size_t split = 1; split < c.encoded.size(); ++split) {
+    StagingBuffer buffer = BufferHolding(Bytes(c.encoded.begin(), c.encoded.begin() + split));
     LineProgress progress;
-    Bytes line(8, 0);
+    Bytes line(c.expected.size(), 0);
     size_t delivered = 0;
-    ASSERT_EQ(DecodeLine(1, 8, buffer, progress, line, delivered), SCN_NEED_DATA) << split;
+    ASSERT_EQ(DecodeLine(1, line.size(), buffer, progress, line, delivered), SCN_NEED_DATA) << split;
     EXPECT_EQ(delivered, 0u);
-    EXPECT_EQ(buffer.Unread(), 0u);
-    buffer = BufferHolding(Bytes(encoded.begin() + split, encoded.end()));
-    ASSERT_EQ(DecodeLine(1, 8, buffer, progress, line, delivered), SCN_OK) << split;
-    EXPECT_EQ(line, expected) << split;
-    EXPECT_EQ(delivered, 8u);
+    ASSERT_EQ(buffer.Unread(), 0u) << split;
+    buffer = BufferHolding(Bytes(c.encoded.begin() + split, c.encoded.end()));
+    ASSERT_EQ(DecodeLine(1, line.size(), buffer, progress, line, delivered), SCN_OK) << split;
+    EXPECT_EQ(line, c.expected) << split;
+    EXPECT_EQ(delivered, line.size());
+    EXPECT_EQ(buffer.Unread(), 0u) << split;
     EXPECT_FALSE(progress.Started());
   }
 }
+
+// Short runs, and the longest runs in a line long enough to be decoded in
+// whole pieces, two runs at a time.
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineSplitTest,
+    testing::Values(LineOfRuns("Short", {3, -4, 1}),
+                    LineOfRuns("Long", {129, 100, -128, 50, -3, 129, 17, -16, -17, 33, 129})),
+    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST(DecodeLineTest, FullDestinationTakesNothing) {
   StagingBuffer buffer = BufferHolding({1, 2, 3, 4});
@@ -338,6 +375,30 @@ TEST_F(OneViewTransfer, LinesEndingWithTheBufferedBytesAreNotTheEnd) {
   Bytes destination(image.size());
   EXPECT_EQ(ReadChunked(8192, destination.data(), 100, kStartScanRow), MR_OKAY);
   EXPECT_TRUE(destination == image);
+}
+
+TEST_F(OneViewTransfer, StreamEndingWithAFullBufferLeavesNothingBehind) {
+  // Every read fills the buffer, so the decoder leaves the runs at its end
+  // for the next read; the last read brings nothing, and they must still be
+  // decoded. Each line is 128 units of a 5-byte literal and a 4-copy repeat,
+  // 1024 encoded bytes: the streams end exactly with a full buffer.
+  for (size_t lines : {8u, 16u}) {
+    Bytes image;
+    Bytes sent;
+    for (size_t unit = 0; unit < lines * 128; ++unit) {
+      const auto value = static_cast<uint8_t>(unit * 7);
+      sent.insert(sent.end(), {4, value, static_cast<uint8_t>(value + 1), value, 3, 1, 257 - 4, value});
+      image.insert(image.end(), {value, static_cast<uint8_t>(value + 1), value, 3, 1});
+      image.insert(image.end(), 4, value);
+    }
+    ASSERT_EQ(sent.size() % kStagingBufferSize, 0u);
+    Scan(1, 1152, sent);
+    Bytes destination(image.size());
+    EXPECT_EQ(ReadChunked(1152, destination.data(), static_cast<int32_t>(lines), kStartScanRow),
+              MR_OKAY)
+        << lines;
+    EXPECT_TRUE(destination == image) << lines;
+  }
 }
 
 TEST_F(OneViewTransfer, BrokenRunLengthDataGiveClearCodes) {
