@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/base64.h"
 #include "app/run_report.h"
 #include "imaging/png_writer.h"
+#include "platform/ascii.h"
 #include "plugin_api/measurement_sink.h"
 
 namespace {
@@ -23,7 +25,6 @@ constexpr std::string_view kBoxColour = "#e8f5e9";
 constexpr std::string_view kAxisColour = "#444";
 constexpr std::string_view kGridColour = "#e4e4e4";
 constexpr std::string_view kChannelColours[] = {"#d32f2f", "#2e7d32", "#1565c0"};
-constexpr std::string_view kChannelNames[] = {"red", "green", "blue"};
 constexpr std::string_view kNoChannelColour = "#555";
 
 constexpr std::string_view kInfinity = "\xe2\x88\x9e";  // the infinity sign
@@ -189,28 +190,6 @@ bool ValidPicture(const RgbPicture& picture) {
          picture.pixels.size() == static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3;
 }
 
-std::string Base64(const std::vector<uint8_t>& bytes) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text((bytes.size() + 2) / 3 * 4, '=');
-  char* out = text.data();
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3, out += 4) {
-    const uint32_t n = uint32_t{bytes[i]} << 16 | uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
-    out[0] = kDigits[n >> 18];
-    out[1] = kDigits[(n >> 12) & 63];
-    out[2] = kDigits[(n >> 6) & 63];
-    out[3] = kDigits[n & 63];
-  }
-  if (i < bytes.size()) {
-    const bool two = i + 1 < bytes.size();
-    const uint32_t n = uint32_t{bytes[i]} << 16 | (two ? uint32_t{bytes[i + 1]} << 8 : 0);
-    out[0] = kDigits[n >> 18];
-    out[1] = kDigits[(n >> 12) & 63];
-    if (two) out[2] = kDigits[(n >> 6) & 63];
-  }
-  return text;
-}
-
 // The picture as a data: URI; empty when it cannot be encoded.
 std::string PngDataUri(const RgbPicture& picture) {
   if (!ValidPicture(picture)) return {};
@@ -218,7 +197,9 @@ std::string PngDataUri(const RgbPicture& picture) {
   const PngSource source{picture.pixels.data(), picture.width, picture.height,
                          static_cast<size_t>(picture.width) * 3, PngSamples::kRgb};
   if (EncodePng(source, png) != MR_OKAY) return {};
-  return "data:image/png;base64," + Base64(png);
+  std::string uri = "data:image/png;base64,";
+  AppendBase64(png, uri);
+  return uri;
 }
 
 std::string_view OutcomeColour(AreaOutcome outcome) {
@@ -239,13 +220,9 @@ std::string_view OutcomeWord(AreaOutcome outcome) {
   return "not run";
 }
 
-std::string AreaName(const StageRecord& stage, int area) {
-  if (area >= 0 && static_cast<size_t>(area) < stage.areas.size() && !stage.areas[area].label.empty())
-    return stage.areas[area].label;
-  return area < 0 ? "whole stage" : "area " + std::to_string(area);
-}
+std::string AreaName(const StageRecord& stage, int area) { return area < 0 ? "whole stage" : AreaLabel(stage, area); }
 
-std::string_view ChannelName(int channel) { return channel >= 0 && channel < 3 ? kChannelNames[channel] : "all"; }
+std::string_view ChannelWord(int channel) { return channel >= 0 && channel < 3 ? ChannelName(channel) : "all"; }
 
 std::string_view ChannelColour(int channel) {
   return channel >= 0 && channel < 3 ? kChannelColours[channel] : kNoChannelColour;
@@ -254,7 +231,7 @@ std::string_view ChannelColour(int channel) {
 // "X MTF, green: 0.21 (limit at least 0.35)"
 std::string MeasurementText(const MeasurementRecord& m) {
   std::string text = m.quantity;
-  if (m.channel >= 0) text += ", " + std::string(ChannelName(m.channel));
+  if (m.channel >= 0) text += ", " + std::string(ChannelWord(m.channel));
   text += ": " + WithUnit(m.value, m.unit);
   const std::string limit = LimitText(m.low, m.high);
   if (!limit.empty()) text += " (limit " + limit + ")";
@@ -384,9 +361,9 @@ bool ColumnOf(const std::string& column, std::string_view quantity) {
 // The channel a column names after its quantity; -1 for none.
 int ColumnChannel(const std::string& column, size_t after) {
   std::string rest = column.substr(after);
-  std::transform(rest.begin(), rest.end(), rest.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(rest.begin(), rest.end(), rest.begin(), platform::AsciiLower);
   for (int channel = 0; channel < 3; ++channel) {
-    const std::string_view name = kChannelNames[channel];
+    const std::string_view name = ChannelName(channel);
     for (size_t at = rest.find(name); at != std::string::npos; at = rest.find(name, at + 1)) {
       const bool startsWord = at == 0 || !std::isalnum(static_cast<unsigned char>(rest[at - 1]));
       const size_t end = at + name.size();
@@ -487,7 +464,7 @@ std::string TrendPanel(const RunHistory& history, size_t first, const TrendKey& 
       svg += "<circle cx=\"" + Num(xOf(r)) + "\" cy=\"" + Num(axis(line.values[r])) + "\" r=\"" +
              (failed ? "3.5" : "2.5") + "\" fill=\"" + colour + "\"" +
              (failed ? " stroke=\"" + std::string(kFailedColour) + "\" stroke-width=\"1.5\"" : "") + ">" +
-             Tooltip(row.time + ", " + std::string(ChannelName(line.channel)) + ": " + ValueText(line.values[r]) +
+             Tooltip(row.time + ", " + std::string(ChannelWord(line.channel)) + ": " + ValueText(line.values[r]) +
                      ", " + row.verdict) +
              "</circle>";
     }
@@ -547,7 +524,7 @@ std::string MtfChart(const StageRecord& stage) {
   body = "<div style=\"display:flex;flex-wrap:wrap;gap:1em 2em\">" + body + "</div>";
   std::string caption = "<strong>" + EscapeHtml(stage.name) + "</strong>: measured modulation (1 = full contrast)<br>";
   for (int channel = 0; channel < 3; ++channel)
-    caption += LegendItem(kChannelColours[channel], std::string(kChannelNames[channel]) + " channel");
+    caption += LegendItem(kChannelColours[channel], std::string(ChannelName(channel)) + " channel");
   caption += LegendItem("#111", "limit", true);
   if (anyFailed) caption += LegendItem(kFailedColour, std::string(kCross) + " below its limit: failed");
   return Figure(body, caption);
@@ -688,7 +665,7 @@ std::string TrendChart(const RunHistory& history) {
   std::string caption = "The last " + std::to_string(history.rows.size() - first) + " runs, oldest left<br>";
   if (channels)
     for (int channel = 0; channel < 3; ++channel)
-      caption += LegendItem(kChannelColours[channel], std::string(kChannelNames[channel]) + " channel");
+      caption += LegendItem(kChannelColours[channel], std::string(ChannelName(channel)) + " channel");
   caption += LegendItem("#fbe3e3", "run failed");
   return Figure("<div style=\"display:flex;flex-wrap:wrap;gap:1em\">" + body + "</div>", caption);
 }

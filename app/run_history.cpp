@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kFixedColumns[] = {"time", "model", "verdict"};
 constexpr size_t kFixed = 3;
-constexpr const char* kChannelWords[] = {"red", "green", "blue"};
 
 std::string Quoted(std::string_view field) {
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
@@ -108,9 +107,8 @@ std::string TimeText(std::time_t time) {
 
 // The model's identifier ("ZQ313"); the number for a model without one.
 std::string ModelText(int model) {
-  const std::string text = ModelDisplayText(model);
-  const size_t comma = text.find(',');
-  return comma == std::string::npos ? "model " + std::to_string(model) : text.substr(0, comma);
+  const std::string identifier = SplitModelText(model).identifier;
+  return identifier.empty() ? "model " + std::to_string(model) : identifier;
 }
 
 // A name for the damaged file that no other file has.
@@ -142,10 +140,9 @@ std::vector<std::pair<std::string, double>> HistoryValues(const RunRecord& run) 
     }
     for (const MeasurementRecord& m : stage.measurements) {
       std::string name = m.quantity;
-      if (m.channel >= 0 && m.channel < 3) name += std::string(" ") + kChannelWords[m.channel];
+      if (const std::string_view channel = ChannelName(m.channel); !channel.empty()) name += " " + std::string(channel);
       if (areasOf[m.quantity].size() > 1) {
-        const bool labelled = m.area >= 0 && m.area < static_cast<int>(stage.areas.size());
-        name += " " + (labelled ? stage.areas[m.area].label : "area " + std::to_string(m.area + 1));
+        if (const std::string area = AreaLabel(stage, m.area); !area.empty()) name += " " + area;
       }
       // The same name from another stage, or taken twice, is told apart.
       if (seen.contains(name)) name = stage.name + ": " + name;
@@ -159,13 +156,14 @@ std::vector<std::pair<std::string, double>> HistoryValues(const RunRecord& run) 
 namespace {
 
 // The run's line as history.csv keeps it.
-HistoryRow HistoryRowOf(const RunRecord& run, const std::vector<std::string>& columns) {
+HistoryRow HistoryRowOf(const RunRecord& run, const std::vector<std::pair<std::string, double>>& values,
+                        const std::vector<std::string>& columns) {
   HistoryRow row;
   row.time = TimeText(run.start);
   row.model = ModelText(run.model);
   row.verdict = run.result == MR_OKAY ? "PASSED" : "FAILED";
   row.values.assign(columns.size(), NAN);
-  for (const auto& [name, value] : HistoryValues(run)) {
+  for (const auto& [name, value] : values) {
     const auto at = std::find(columns.begin(), columns.end(), name);
     if (at != columns.end()) row.values[at - columns.begin()] = value;
   }
@@ -235,11 +233,12 @@ RunHistory AddToHistory(std::string_view path, const RunRecord& run, std::string
   }
 
   const size_t known = history.columns.size();
-  for (const auto& [name, value] : HistoryValues(run))
+  const std::vector<std::pair<std::string, double>> values = HistoryValues(run);
+  for (const auto& [name, value] : values)
     if (std::find(history.columns.begin(), history.columns.end(), name) == history.columns.end())
       history.columns.push_back(name);
   for (HistoryRow& row : history.rows) row.values.resize(history.columns.size(), NAN);
-  history.rows.push_back(HistoryRowOf(run, history.columns));
+  history.rows.push_back(HistoryRowOf(run, values, history.columns));
 
   // The same columns: one more line. New ones: the whole file again, every
   // old value kept under its column.

@@ -19,8 +19,6 @@ constexpr std::string_view kStyle =
     "dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1em}dd{margin:0}"
     "td.number{text-align:right;font-variant-numeric:tabular-nums}p.note{color:#8a5a00}";
 
-constexpr const char* kChannelNames[] = {"red", "green", "blue"};
-
 std::string Cell(std::string_view text, std::string_view cssClass = {}) {
   std::string cell = cssClass.empty() ? "<td>" : "<td class=\"" + std::string(cssClass) + "\">";
   return cell + EscapeHtml(text) + "</td>";
@@ -50,10 +48,9 @@ std::string VerdictDetail(MRESULT result) {
 
 // "ZQ313, ZQ ColorDesk 313 Pro": the identifier before the comma, the name after.
 void DescribeModel(int model, std::string& name, std::string& identification) {
-  const std::string text = ModelDisplayText(model);
-  const size_t comma = text.find(", ");
-  name = comma == std::string::npos ? text : text.substr(comma + 2);
-  identification = comma == std::string::npos ? "" : text.substr(0, comma) + " ";
+  const ModelNames names = SplitModelText(model);
+  name = names.name;
+  identification = names.identifier.empty() ? "" : names.identifier + " ";
   identification += "(model number " + std::to_string(model) + ")";
 }
 
@@ -65,12 +62,6 @@ std::string Value(double value) {
   return text;
 }
 
-std::string AreaName(const StageRecord& stage, int area) {
-  if (area < 0) return "";
-  if (area < static_cast<int>(stage.areas.size())) return stage.areas[area].label;
-  return "area " + std::to_string(area + 1);
-}
-
 // Every value a test measured beside the limits it was judged against.
 std::string MeasurementTable(const StageRecord& stage) {
   if (stage.measurements.empty()) return "";
@@ -78,8 +69,7 @@ std::string MeasurementTable(const StageRecord& stage) {
                       "<tr><th>Value</th><th>Area</th><th>Channel</th><th>Measured</th><th>Low limit</th>"
                       "<th>High limit</th><th>Unit</th><th>Result</th></tr>\n";
   for (const MeasurementRecord& m : stage.measurements) {
-    const bool channel = m.channel >= 0 && m.channel < 3;
-    table += "<tr>" + Cell(m.quantity) + Cell(AreaName(stage, m.area)) + Cell(channel ? kChannelNames[m.channel] : "") +
+    table += "<tr>" + Cell(m.quantity) + Cell(AreaLabel(stage, m.area)) + Cell(ChannelName(m.channel)) +
              Cell(Value(m.value), "number") + Cell(Value(m.low), "number") + Cell(Value(m.high), "number") +
              Cell(m.unit) + Cell(m.passed ? "passed" : "failed", m.passed ? "passed" : "failed") + "</tr>\n";
   }

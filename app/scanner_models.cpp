@@ -29,3 +29,10 @@ constexpr const char* kModels[] = {
 std::string ModelDisplayText(int model) {
   return model >= 0 && model < static_cast<int>(std::size(kModels)) ? kModels[model] : "";
 }
+
+ModelNames SplitModelText(int model) {
+  const std::string text = ModelDisplayText(model);
+  const size_t comma = text.find(", ");
+  if (comma == std::string::npos) return {"", text};
+  return {text.substr(0, comma), text.substr(comma + 2)};
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,15 @@ struct MarkRecord {
   std::string label;
 };
 
+// "red", "green" or "blue"; "" for a value of no channel.
+inline std::string_view ChannelName(int channel) {
+  constexpr std::string_view kNames[] = {"red", "green", "blue"};
+  return channel >= 0 && channel < 3 ? kNames[channel] : std::string_view{};
+}
+
+// The name of area `area` (counted from 0) where it has no label of its own.
+inline std::string NumberedAreaLabel(int area) { return "area " + std::to_string(area + 1); }
+
 // What one item of a run ended with, as its sink was told.
 struct StageRecord {
   std::string name;
@@ -86,6 +96,14 @@ struct RunHistory {
   std::vector<std::string> columns;  // the measured values' names, e.g. "X location"
   std::vector<HistoryRow> rows;      // oldest first
 };
+
+// The label of the stage's area `area`; "" for no area.
+inline std::string AreaLabel(const StageRecord& stage, int area) {
+  if (area < 0) return "";
+  if (static_cast<size_t>(area) < stage.areas.size() && !stage.areas[area].label.empty())
+    return stage.areas[area].label;
+  return NumberedAreaLabel(area);
+}
 
 // What a run reported, kept for the report written beside its text file.
 struct RunRecord {

@@ -68,7 +68,7 @@ void TestHandler::RecordAreas(int count, MBitmap* const areas[], const TestAreaS
   m_stage.areas.assign(static_cast<size_t>(count), AreaRecord{});
   for (int i = 0; i < count; ++i) {
     AreaRecord& area = m_stage.areas[i];
-    area.label = sources[i].element.empty() ? "area " + std::to_string(i + 1) : sources[i].element;
+    area.label = sources[i].element.empty() ? NumberedAreaLabel(i) : sources[i].element;
     if (i < static_cast<int>(saved.size())) area.savedImage = saved[i];
     if (!areas[i]) continue;
     if (tested) area.outcome = AreaOutcome::kPassed;

@@ -126,7 +126,7 @@ TEST(RunReportHtml, MeasuredValuesBesideTheirLimitsAndTheScansSettings) {
   scan.settings = {{"Resolution", "300 x 300 dpi"}};
   const std::string page = RunReportHtml(run, "1.0");
   EXPECT_NE(page.find("<h2>refernce: measured values</h2>"), std::string::npos) << page;
-  EXPECT_NE(page.find("<tr><td>X location</td><td></td><td></td><td class=\"number\">-0.0125</td>"
+  EXPECT_NE(page.find("<tr><td>X location</td><td>area 1</td><td></td><td class=\"number\">-0.0125</td>"
                       "<td class=\"number\">-0.0500</td><td class=\"number\">0.0500</td><td>inch</td>"
                       "<td class=\"passed\">passed</td></tr>"),
             std::string::npos)

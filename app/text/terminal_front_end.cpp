@@ -24,6 +24,11 @@ constexpr int kRunStopped = 2;
 constexpr int kWrongModel = 3;
 constexpr int kLibraryMissing = 4;
 
+// The run's page, by its host path, for the user to open.
+void PrintReportPath(const std::string& page) {
+  std::cout << "Run report: " << platform::ResolvePath(page) << "\n";
+}
+
 // Wrong-model dialog: its one text item.
 constexpr int kWrongModelText = 1170;
 constexpr int kProgressWidth = 40;
@@ -70,7 +75,7 @@ class TerminalDialog : public StatusListener {
     const MainDialogState& state = m_presenter.State();
     std::cout << "\n" << Mark(state.messageIcon) << " " << state.message << "\n";
     for (const std::string& note : files.notes) std::cerr << "scanvet: " << note << "\n";
-    if (!files.report.empty()) std::cout << "Run report: " << platform::ResolvePath(files.report) << "\n";
+    if (!files.report.empty()) PrintReportPath(files.report);
     if (result == MR_OKAY) return kPassed;
     return result == MR_FAILED_TEST ? kTestFailed : kRunStopped;
   }
@@ -186,7 +191,7 @@ int RunTerminalFrontEnd(const CommandLine& line) {
       std::cerr << "scanvet: " << message << "\n";
       return kRunStopped;
     }
-    std::cout << "Run report: " << platform::ResolvePath(page) << "\n";
+    PrintReportPath(page);
     return kPassed;
   }
   TerminalUi ui;
