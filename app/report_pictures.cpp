@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/base64.h"
-#include "app/run_report.h"
+#include "app/html_text.h"
 #include "imaging/png_writer.h"
 #include "platform/ascii.h"
 #include "plugin_api/measurement_sink.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/dialog_status_sink.h"
+#include "app/html_text.h"
 #include "app/report_pictures.h"
 #include "app/scanner_models.h"
 #include "app/whole_file.h"
@@ -91,22 +92,6 @@ std::string FileName(std::string_view path) {
 }
 
 }  // namespace
-
-std::string EscapeHtml(std::string_view text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
 
 std::string RunReportPath(std::string_view textFilePath) { return WithExtension(textFilePath, ".html"); }
 

@@ -10,9 +10,6 @@
 // settings, the scanner and the program. One self-contained HTML file that
 // needs no network and no script.
 
-// `text` with &, <, >, " and ' written as entities.
-std::string EscapeHtml(std::string_view text);
-
 // The results file's path with ".html" in place of its extension.
 std::string RunReportPath(std::string_view textFilePath);
 

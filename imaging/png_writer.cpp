@@ -84,7 +84,9 @@ MRESULT Encode(const PngSource& source, std::vector<uint8_t>& png) {
   std::vector<uint8_t> header;
   PutU32(header, static_cast<uint32_t>(source.width));
   PutU32(header, static_cast<uint32_t>(source.height));
-  const uint8_t colourType = source.samples == PngSamples::kRgb ? 2 : 0;
+  const uint8_t colourType = source.samples == PngSamples::kRgba  ? 6
+                             : source.samples == PngSamples::kRgb ? 2
+                                                                  : 0;
   // Depth 8, the colour type, deflate, adaptive filtering, no interlace.
   header.insert(header.end(), {8, colourType, 0, 0, 0});
   PutChunk(png, "IHDR", header.data(), header.size());
@@ -98,7 +100,8 @@ MRESULT Encode(const PngSource& source, std::vector<uint8_t>& png) {
 
 MRESULT EncodePng(const PngSource& source, std::vector<uint8_t>& png) {
   png.clear();
-  const bool knownSamples = source.samples == PngSamples::kGrey || source.samples == PngSamples::kRgb;
+  const bool knownSamples = source.samples == PngSamples::kGrey || source.samples == PngSamples::kRgb ||
+                            source.samples == PngSamples::kRgba;
   if (source.rows == nullptr || source.width <= 0 || source.height <= 0 || !knownSamples ||
       source.stride < static_cast<size_t>(source.width) * static_cast<size_t>(source.samples))
     return MR_BAD_PARAM;

@@ -6,9 +6,9 @@
 
 #include "common/mresult.h"
 
-// 8-bit samples of a picture to be written as PNG: one a pixel (grey) or
-// three (red, green, blue).
-enum class PngSamples { kGrey = 1, kRgb = 3 };
+// 8-bit samples of a picture to be written as PNG: one a pixel (grey),
+// three (red, green, blue) or four (red, green, blue, alpha).
+enum class PngSamples { kGrey = 1, kRgb = 3, kRgba = 4 };
 
 // Rows top-down; `stride` bytes from the start of one row to the next, at
 // least width * samples.

@@ -49,7 +49,7 @@ MODULES = {
     "plugin_api": (("common", "imaging"), set()),
     "testhandler": (("plugin_api", "scanner", "imaging", "imaging/tiff", "common", "platform"), set()),
     "resources": ((), set()),
-    "resources/tools": (("resources", "devices/target"), set()),
+    "resources/tools": (("resources", "devices/target", "imaging", "common"), set()),
     "app": (("resources", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
              "common", "platform"), set()),
     "app/qt": (("app", "resources", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff",

@@ -1,5 +1,6 @@
 // The report page of a run: what it says of a passed and a failed run, and
 // that outside texts cannot break out of their cells.
+#include "app/html_text.h"
 #include "app/run_report.h"
 
 #include <gtest/gtest.h>

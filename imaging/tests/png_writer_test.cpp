@@ -70,7 +70,8 @@ TEST_P(PngPillowTest, PillowReadsEverySampleBack) {
       RunCommand(std::string(kPython) + " " + Quote(kPillowScript.string()) + " " + Quote(path), m_folder.Path());
   ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
   const std::string seen = ReadText(path + ".pil");
-  const std::string header = std::string(c.samples == PngSamples::kRgb ? "RGB" : "L") + " " +
+  const char* mode = c.samples == PngSamples::kRgba ? "RGBA" : c.samples == PngSamples::kRgb ? "RGB" : "L";
+  const std::string header = std::string(mode) + " " +
                              std::to_string(c.width) + " " + std::to_string(c.height) + " 0\n";
   ASSERT_EQ(seen.substr(0, header.size()), header);
 
@@ -89,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PngCase{"rgb_odd_padded", 101, 31, 5, PngSamples::kRgb},
                       PngCase{"grey_one_column", 1, 9, 3, PngSamples::kGrey},
                       PngCase{"rgb_one_row", 257, 1, 0, PngSamples::kRgb},
+                      PngCase{"rgba_odd_padded", 45, 17, 3, PngSamples::kRgba},
                       // More output than one step of the compressor's buffer.
                       PngCase{"rgb_large", 613, 409, 1, PngSamples::kRgb}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -106,7 +108,8 @@ TEST(EncodePng, RefusesAnEmptyOrInconsistentSource) {
       {"no height", {pixels, 2, 0, 6, PngSamples::kRgb}},
       {"negative width", {pixels, -2, 2, 6, PngSamples::kGrey}},
       {"stride shorter than a row", {pixels, 2, 2, 5, PngSamples::kRgb}},
-      {"unknown samples", {pixels, 2, 2, 8, static_cast<PngSamples>(4)}},
+      {"unknown samples", {pixels, 2, 2, 8, static_cast<PngSamples>(2)}},
+      {"RGBA stride shorter than a row", {pixels, 2, 2, 7, PngSamples::kRgba}},
   };
   for (const BadSource& bad : cases) {
     std::vector<uint8_t> png = {1, 2, 3};

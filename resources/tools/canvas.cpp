@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
+
+#include "imaging/png_writer.h"
 
 namespace res_tools {
 
@@ -111,6 +114,13 @@ void Canvas::Blend(int x, int y, Rgba colour, double coverage) {
   };
   Set(x, y, {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b),
              static_cast<uint8_t>(std::lround(alpha * 255))});
+}
+
+std::vector<uint8_t> Canvas::Png() const {
+  std::vector<uint8_t> png;
+  const PngSource source{m_rgba.data(), m_width, m_height, 4 * static_cast<size_t>(m_width), PngSamples::kRgba};
+  if (EncodePng(source, png) != MR_OKAY) throw std::runtime_error("cannot encode a PNG picture");
+  return png;
 }
 
 }  // namespace res_tools

@@ -40,6 +40,8 @@ class Canvas {
   Rgba At(int x, int y) const;
   void Set(int x, int y, Rgba colour);
   const std::vector<uint8_t>& Bytes() const { return m_rgba; }
+  // The picture as a PNG file; throws std::runtime_error when it cannot be made.
+  std::vector<uint8_t> Png() const;
 
  private:
   void Blend(int x, int y, Rgba colour, double coverage);

@@ -15,7 +15,6 @@
 
 #include "resources/tools/avi_writer.h"
 #include "resources/tools/canvas.h"
-#include "resources/tools/png_writer.h"
 
 namespace {
 
@@ -144,7 +143,7 @@ int main(int argc, char** argv) {
       }
     }
     WriteFile(argv[1], res_tools::WriteRle8Avi(clip));
-    WriteFile(argv[2], res_tools::EncodePng(strip.Width(), strip.Height(), strip.Bytes()));
+    WriteFile(argv[2], strip.Png());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cogs_clip_tool: %s\n", e.what());
     return 1;

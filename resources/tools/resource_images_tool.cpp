@@ -13,7 +13,6 @@
 #include "resources/tools/canvas.h"
 #include "resources/tools/icons.h"
 #include "resources/tools/pictures.h"
-#include "resources/tools/png_writer.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ int main(int argc, char** argv) {
                         "const ImageEntry kImages[] = {\n";
     for (const Drawing& drawing : drawings) {
       const Canvas canvas = drawing.draw();
-      const std::vector<uint8_t> png = EncodePng(canvas.Width(), canvas.Height(), canvas.Bytes());
+      const std::vector<uint8_t> png = canvas.Png();
       const std::string name = std::to_string(drawing.id);
       WriteFile(std::string(argv[1]) + "/" + name + ".png", std::string(png.begin(), png.end()));
       source += "const unsigned char kPng" + name + "[] = {";
