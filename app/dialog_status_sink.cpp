@@ -5,17 +5,6 @@
 
 #include "plugin_api/result_logger.h"
 
-std::string_view KindWord(ItemKind kind) {
-  switch (kind) {
-    case ITEM_TEST: return "TEST";
-    case ITEM_SCAN: return "SCAN";
-    case ITEM_READFILE: return "READFILE";
-    case ITEM_REQTEST: return "REQTEST";
-    case ITEM_REQSCAN: return "REQSCAN";
-  }
-  return {};
-}
-
 namespace {
 
 std::string_view StatusWord(ItemStatus status) {

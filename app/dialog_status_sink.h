@@ -10,9 +10,6 @@
 // The longest status line; longer ones are cut.
 inline constexpr size_t kMaxStatusLine = 255;
 
-// The word of an item kind in status lines: "TEST", "SCAN", ...
-std::string_view KindWord(ItemKind kind);
-
 // One item report as the dialog matches it: "name, KIND, STATUS, code text,
 // file, key", cut to kMaxStatusLine characters.
 std::string ComposeStatusLine(const char* itemName, ItemKind kind, ItemStatus status,

@@ -4,7 +4,7 @@
 
 #include "app/installed_files.h"
 #include "app/resource_library.h"
-#include "app/scanner_models.h"
+#include "scanner/scanner_models.h"
 #include "platform/paths.h"
 #include "scanner/scanner.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/report_pictures.h"
+#include "runpage/detail/report_pictures.h"
 #include "bench/bench_report.h"
 #include "bench/scan_image.h"
 #include "imaging/bitmap.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/diagnostics_run.h"
-#include "app/run_record_file.h"
-#include "app/whole_file.h"
+#include "runpage/detail/run_record_file.h"
+#include "platform/whole_file.h"
 #include "bench/bench_report.h"
 #include "bench/scan_image.h"
 #include "imaging/bitmap.h"

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/avi_reader.h"
+#include "app/clip/avi_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::AviReader reader;
-  if (reader.Open(std::vector<uint8_t>(data, data + size)) != platform::AviStatus::Ok) return 0;
+  AviReader reader;
+  if (reader.Open(std::vector<uint8_t>(data, data + size)) != AviStatus::Ok) return 0;
   std::vector<uint32_t> pixels;
   for (int i = 0; i < reader.FrameCount(); ++i) {
-    if (reader.DecodeFrame(i, pixels) != platform::AviStatus::Ok) break;
+    if (reader.DecodeFrame(i, pixels) != AviStatus::Ok) break;
   }
   // And back to the start, which decodes from the first frame again.
   reader.DecodeFrame(0, pixels);

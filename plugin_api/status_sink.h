@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/error_info.h"
@@ -18,6 +19,19 @@ enum ItemKind : int32_t {
   ITEM_REQTEST = 4,
   ITEM_REQSCAN = 5,
 };
+
+// The word of an item kind in status lines and reports: "TEST", "SCAN", ...;
+// "" for a kind outside the list.
+constexpr std::string_view KindWord(ItemKind kind) {
+  switch (kind) {
+    case ITEM_TEST: return "TEST";
+    case ITEM_SCAN: return "SCAN";
+    case ITEM_READFILE: return "READFILE";
+    case ITEM_REQTEST: return "REQTEST";
+    case ITEM_REQSCAN: return "REQSCAN";
+  }
+  return {};
+}
 
 // Item statuses reported to a StatusSink.
 enum ItemStatus : int32_t {

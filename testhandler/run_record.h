@@ -110,6 +110,10 @@ struct RunRecord {
   std::vector<StageRecord> stages;
   std::vector<ScanRecord> scans;
   MRESULT result = MR_OKAY;
+  // Where the error record said a stopping code (below MR_FAILED_TEST) came
+  // from; empty otherwise.
+  std::string stopFile;
+  std::string stopKey;
   int model = 0;              // the scanner's model number at the last scan; 0 unknown
   std::string textFilePath;   // empty when no results file was opened
   std::time_t start = 0;

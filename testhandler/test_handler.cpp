@@ -137,6 +137,10 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
   }
   sink.ReportFinal(end, result);
   m_lastRun.result = result;
+  if (result != MR_OKAY && result < kFirstTestFailure) {
+    m_lastRun.stopFile = errors.file;
+    m_lastRun.stopKey = errors.key;
+  }
   return result;
 }
 

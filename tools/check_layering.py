@@ -11,6 +11,7 @@ usage: check_layering.py [REPOSITORY]
 """
 
 import re
+import subprocess
 import sys
 from pathlib import Path
 
@@ -50,11 +51,15 @@ MODULES = {
     "testhandler": (("plugin_api", "scanner", "imaging", "imaging/tiff", "common", "platform"), set()),
     "resources": ((), set()),
     "resources/tools": (("resources", "devices/target", "imaging", "common"), set()),
-    "app": (("resources", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
+    # The run's page: made from the run record, never from a view.
+    "runpage": (("testhandler", "scanner", "plugin_api", "imaging", "common", "platform"), set()),
+    # The dialog's clip, read by the views.
+    "app/clip": (("platform",), set()),
+    "app": (("runpage", "resources", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
              "common", "platform"), set()),
-    "app/qt": (("app", "resources", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff",
+    "app/qt": (("app", "app/clip", "runpage", "resources", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff",
                 "imaging/analysis", "common", "platform", "platform/qt"), {OS, QT}),
-    "app/text": (("app", "resources", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff",
+    "app/text": (("app", "runpage", "resources", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff",
                   "imaging/analysis", "common", "platform"), {OS}),
     "reusable/ind_test/pickeep": (PLUGIN, set()),
     "reusable/ind_test/refernce": (PLUGIN, set()),
@@ -73,14 +78,14 @@ MODULES = {
     # Test doubles and tools that sit beside the product.
     "testsupport": (("scanner", "plugin_api", "imaging", "imaging/tiff", "common", "platform"),
                     set()),
-    "bench": (("testsupport", "app", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
+    "bench": (("testsupport", "runpage", "app", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
                "common", "platform", "devices/target"), {BENCH}),
-    "fuzz": (("testsupport", "testhandler", "scanner", "imaging", "imaging/tiff", "common",
+    "fuzz": (("testsupport", "app/clip", "testhandler", "scanner", "imaging", "imaging/tiff", "common",
               "platform"), set()),
 }
 
 # Folders whose files are no part of any module.
-IGNORED = ("build", ".git", ".ci", "cmake", "tools")
+IGNORED = (".ci", "cmake", "tools")
 
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".c", ".def"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -123,12 +128,22 @@ def angle_allowed(header: str, kinds: set[str], test: bool) -> bool:
     return OS in kinds and not is_qt
 
 
+def source_files(root: Path) -> list[str]:
+    """The sources git tracks, so that no build
+    folder, whatever its name, is read; every file when root is no checkout."""
+    try:
+        listed = subprocess.run(["git", "-C", str(root), "ls-files"],
+                                capture_output=True, text=True, check=True).stdout.splitlines()
+    except (OSError, subprocess.CalledProcessError):
+        listed = [path.relative_to(root).as_posix() for path in root.rglob("*")]
+    return sorted(name for name in listed
+                  if Path(name).suffix in SOURCE_SUFFIXES and (root / name).is_file())
+
+
 def check(root: Path) -> list[str]:
     problems = []
-    for path in sorted(root.rglob("*")):
-        if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
-            continue
-        relative = path.relative_to(root).as_posix()
+    for relative in source_files(root):
+        path = root / relative
         if relative.split("/")[0] in IGNORED:
             continue
         module = module_of(relative)

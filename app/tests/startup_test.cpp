@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/resource_library.h"
-#include "app/scanner_models.h"
+#include "scanner/scanner_models.h"
 #include "app/tests/installation_fixture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Each rule of the module layering, broken once in a small tree."""
 
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -51,6 +52,9 @@ class LayeringRules(unittest.TestCase):
         ("only build tools draw with the renderer", "resources/strings.cpp", '#include "devices/target/target.h"'),
         ("the program never links the renderer", "app/startup.cpp", '#include "devices/target/target.h"'),
         ("every file is in a module", "newmodule/a.cpp", "#include <vector>"),
+        ("the page uses no view", "runpage/a.cpp", '#include "app/qt/main_dialog.h"'),
+        ("the page is below the program", "runpage/a.cpp", '#include "app/startup.h"'),
+        ("the page's pieces stay inside it", "app/a.cpp", '#include "runpage/detail/run_report.h"'),
     ]
 
     def test_each_broken_rule_is_reported(self):
@@ -76,6 +80,20 @@ class LayeringRules(unittest.TestCase):
             "imaging/tests/a_test.cpp": '#include "imaging/detail/sample_access.h"\n',
             "imaging/png_writer.cpp": "#include <libdeflate.h>\n",
         }), [])
+
+
+class OnlyTrackedFiles(unittest.TestCase):
+    def test_a_build_folder_of_any_name_is_not_read(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = Path(folder)
+            (root / "app").mkdir()
+            (root / "app/startup.cpp").write_text('#include "resources/scanvet_res.h"\n')
+            # What moc writes into a build folder: a toolkit header in no module.
+            (root / "out/app").mkdir(parents=True)
+            (root / "out/app/moc_main_dialog.cpp").write_text("#include <QtCore/qobject.h>\n")
+            subprocess.run(["git", "init", "-q", str(root)], check=True)
+            subprocess.run(["git", "-C", str(root), "add", "app"], check=True)
+            self.assertEqual(check_layering.check(root), [])
 
 
 if __name__ == "__main__":

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/report_pictures.h"
-#include "app/tests/report_fixtures.h"
+#include "runpage/detail/report_pictures.h"
+#include "runpage/tests/report_fixtures.h"
 #include "testsupport/run_command.h"
 #include "testsupport/temp_folder.h"
 

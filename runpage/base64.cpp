@@ -1,4 +1,4 @@
-#include "app/base64.h"
+#include "runpage/detail/base64.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The record kept beside a run's results file: everything the page is made
 // of comes back, and a damaged record is refused with where it went wrong.
-#include "app/run_record_file.h"
+#include "runpage/detail/run_record_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "app/diagnostics_run.h"
-#include "app/run_report.h"
+#include "runpage/run_page.h"
+#include "runpage/detail/run_report.h"
 #include "testsupport/temp_folder.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/run_history.h"
+#include "runpage/detail/run_history.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <map>
 
-#include "app/scanner_models.h"
-#include "app/whole_file.h"
+#include "scanner/scanner_models.h"
+#include "platform/whole_file.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 

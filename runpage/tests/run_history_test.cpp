@@ -1,6 +1,6 @@
 // history.csv: one line per run, columns that follow the configuration, old
 // values kept when columns change, and a damaged file kept aside.
-#include "app/run_history.h"
+#include "runpage/detail/run_history.h"
 
 #include <gtest/gtest.h>
 

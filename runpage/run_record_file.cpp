@@ -1,4 +1,4 @@
-#include "app/run_record_file.h"
+#include "runpage/detail/run_record_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "app/base64.h"
-#include "app/whole_file.h"
+#include "runpage/detail/base64.h"
+#include "platform/whole_file.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "app/run_report.h"
+#include "runpage/detail/run_report.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "app/dialog_status_sink.h"
-#include "app/html_text.h"
-#include "app/report_pictures.h"
-#include "app/scanner_models.h"
-#include "app/whole_file.h"
+#include "plugin_api/status_sink.h"
+#include "runpage/detail/html_text.h"
+#include "runpage/detail/report_pictures.h"
+#include "scanner/scanner_models.h"
+#include "platform/whole_file.h"
 
 namespace {
 

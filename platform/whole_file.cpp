@@ -1,4 +1,4 @@
-#include "app/whole_file.h"
+#include "platform/whole_file.h"
 
 #include "platform/file_system.h"
 

@@ -1,4 +1,4 @@
-#include "platform/avi_reader.h"
+#include "app/clip/avi_reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,6 @@
 
 #include "platform/file_system.h"
 
-namespace platform {
 namespace {
 
 constexpr int kMaxListDepth = 4;
@@ -85,10 +84,10 @@ AviStatus AviReader::Fail(AviStatus status, std::string problem) {
 AviStatus AviReader::Open(std::string_view path) {
   *this = AviReader();
   const std::string name(path);
-  RawFile file;
-  if (!file.Open(path, RawFile::kRead)) return Fail(AviStatus::CannotRead, "cannot open " + name);
-  const int64_t size = file.Seek(0, RawFile::Origin::End);
-  if (size < 0 || file.Seek(0, RawFile::Origin::Begin) != 0) return Fail(AviStatus::CannotRead, "cannot read " + name);
+  platform::RawFile file;
+  if (!file.Open(path, platform::RawFile::kRead)) return Fail(AviStatus::CannotRead, "cannot open " + name);
+  const int64_t size = file.Seek(0, platform::RawFile::Origin::End);
+  if (size < 0 || file.Seek(0, platform::RawFile::Origin::Begin) != 0) return Fail(AviStatus::CannotRead, "cannot read " + name);
   if (size > kMaxFileBytes) {
     return Fail(AviStatus::TooLarge, name + " holds " + std::to_string(size) + " bytes, more than a clip may");
   }
@@ -354,4 +353,3 @@ AviStatus AviReader::DecodeFrame(int index, std::vector<uint32_t>& pixels) {
   return AviStatus::Ok;
 }
 
-}  // namespace platform

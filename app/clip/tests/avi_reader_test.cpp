@@ -1,4 +1,4 @@
-#include "platform/avi_reader.h"
+#include "app/clip/avi_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,6 @@
 
 namespace {
 
-using platform::AviReader;
-using platform::AviStatus;
 
 // Builds small AVI files field by field, so a test can spoil any one of them.
 struct AviSpec {

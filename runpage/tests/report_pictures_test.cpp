@@ -1,7 +1,7 @@
 // The run's pictures as markup: where the outlines go, their colours, texts
 // that cannot break out, values that cannot break a drawing, and nothing
 // drawn from nothing. How a browser shows them: report_browser_test.cpp.
-#include "app/report_pictures.h"
+#include "runpage/detail/report_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/report_fixtures.h"
+#include "runpage/tests/report_fixtures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/html_text.h"
+#include "runpage/detail/html_text.h"
 
 std::string EscapeHtml(std::string_view text) {
   std::string escaped;

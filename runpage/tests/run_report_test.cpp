@@ -1,7 +1,7 @@
 // The report page of a run: what it says of a passed and a failed run, and
 // that outside texts cannot break out of their cells.
-#include "app/html_text.h"
-#include "app/run_report.h"
+#include "runpage/detail/html_text.h"
+#include "runpage/detail/run_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/scanner_models.h"
+#include "scanner/scanner_models.h"
 
 #include <iterator>
 

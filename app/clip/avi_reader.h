@@ -12,7 +12,6 @@
 // a status and a message that says where; nothing in a file can make the
 // reader allocate more than the limits below or read or write outside its
 // buffers.
-namespace platform {
 
 enum class AviStatus {
   Ok,
@@ -85,4 +84,3 @@ class AviReader {
   uint32_t m_key = 0;              // the background colour
 };
 
-}  // namespace platform

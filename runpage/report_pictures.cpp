@@ -1,4 +1,4 @@
-#include "app/report_pictures.h"
+#include "runpage/detail/report_pictures.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/base64.h"
-#include "app/html_text.h"
+#include "runpage/detail/base64.h"
+#include "runpage/detail/html_text.h"
 #include "imaging/png_writer.h"
 #include "platform/ascii.h"
 #include "plugin_api/measurement_sink.h"
