@@ -13,9 +13,10 @@ const char* const kUsage =
     "  --verbose       print every status line of the run\n"
     "  --report FILE   make the run report of results file FILE again from the record\n"
     "                  kept beside it, and print its path\n"
-    "Without a display, or with any of the last three, scanvet runs in the terminal.\n"
+    "With --batch, --ignore-model, --verbose, --report or --help, or without a\n"
+    "display, scanvet runs in the terminal; otherwise it opens its dialog.\n"
     "Exit codes: 0 passed, 1 a test failed, 2 the run stopped on an error,\n"
-    "3 wrong scanner model, 4 resource library missing.\n";
+    "3 wrong scanner model, 4 resource library missing or not an installation folder.\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;

@@ -5,9 +5,11 @@
 #include "platform/paths.h"
 #include "testhandler/test_handler.h"
 
+std::string ConfigurationPath() { return platform::JoinPath(platform::CurrentDirectory(), "util\\testy.alf"); }
+
 MRESULT RunDiagnostics(StatusSink& sink, ErrorInfo& errors, RunFiles* files) {
   const std::string folder = platform::CurrentDirectory();
-  const std::string config = platform::JoinPath(folder, "util\\testy.alf");
+  const std::string config = ConfigurationPath();
   TestHandler handler(std::string(1, folder.empty() ? 'C' : folder[0]));
   ClearErrorInfo(errors);
   MRESULT result = handler.ReadConfig(config.c_str(), errors);

@@ -1,9 +1,12 @@
 #include "app/main_dialog_presenter.h"
 
+#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "app/resource_ids.h"
+#include "common/stop_cause.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -35,6 +38,12 @@ constexpr StatusRule kRules[] = {
     {Match::Contains, "color, TEST, DPF_PASSED, MR_OKAY,", false, 3, res::kColorPassed, res::kTickIcon},
     {Match::Contains, "color, TEST, DPF_FAILED,", true, 3, res::kColorFailed, res::kCrossIcon},
 };
+
+// A text field of the record, never read past its array.
+template <size_t N>
+std::string_view Field(const char (&text)[N]) {
+  return std::string_view(text, ::strnlen(text, N));
+}
 
 bool Matches(const StatusRule& rule, std::string_view line) {
   return rule.match == Match::Equals ? line == rule.text : line.find(rule.text) != std::string_view::npos;
@@ -92,7 +101,11 @@ void MainDialogPresenter::SetLine(int stage, int text, int icon) {
   if (icon != 0) m_state.lineIcons[stage] = icon;
 }
 
-void MainDialogPresenter::Finish(MRESULT result) {
+void MainDialogPresenter::Finish(MRESULT result, const ErrorInfo& errors, const std::string& reportPage) {
+  // Measured failures are told by the stage lines; anything below them
+  // stopped the run, and the user needs its cause to mend it.
+  if (result != MR_OKAY && result < MR_FAILED_TEST) m_state.stopCause = StopCause(result, Field(errors.file), Field(errors.key));
+  if (!reportPage.empty()) m_state.reportPage = platform::ResolvePath(reportPage);
   if (result == MR_OKAY) {
     m_state.message = m_texts(res::kAllPassed);
     m_state.messageIcon = res::kTickIcon;
@@ -103,4 +116,8 @@ void MainDialogPresenter::Finish(MRESULT result) {
   m_state.step = DialogStep::Finished;
   m_state.stepButtonShown = false;
   m_state.closeButton = m_texts(res::kDone);
+}
+
+void MainDialogPresenter::ReportNotOpened() {
+  m_state.reportNotOpened = "The run report could not be opened here; it is " + m_state.reportPage;
 }

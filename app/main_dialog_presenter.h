@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error_info.h"
 #include "common/mresult.h"
 
 // The guided main dialog without a toolkit: its steps, texts, stage lines,
@@ -28,6 +29,12 @@ struct MainDialogState {
   std::string stepButton;
   bool stepButtonShown = true;
   std::string closeButton;  // "" keeps the layout's own text
+  // Why the run stopped on an error, in one line; "" when it ran to its end.
+  std::string stopCause;
+  // The run's page by its host path, "" when the run wrote none; and what
+  // to tell the user when the desktop could not open it.
+  std::string reportPage;
+  std::string reportNotOpened;
   // Every status line of the run, in order (the dialog's hidden list).
   std::vector<std::string> statusLines;
 };
@@ -53,8 +60,13 @@ class MainDialogPresenter {
   // One status line of the run: updates the stage lines it names.
   void UpdateStatus(const std::string& line);
 
-  // The run's result: the verdict, and the dialog's finished state.
-  void Finish(MRESULT result);
+  // The run's result: the verdict, and the dialog's finished state. A code
+  // below MR_FAILED_TEST stopped the run: its cause is taken from `errors`.
+  // `reportPage` is the page the run wrote, in drive form, "" for none.
+  void Finish(MRESULT result, const ErrorInfo& errors, const std::string& reportPage);
+
+  // The desktop could not open the run's page: the user is told where it is.
+  void ReportNotOpened();
 
   // The dialog may be closed at any time but during the run.
   bool MayClose() const { return m_state.step != DialogStep::Running; }

@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "app/diagnostics_run.h"
 #include "app/installed_files.h"
 #include "app/resource_library.h"
 #include "scanner/scanner_models.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 #include "scanner/scanner.h"
 
@@ -14,6 +16,11 @@ constexpr const char* kDiagFolder = "c:\\diag";
 constexpr const char* kFileReport = "c:\\diag\\filerpt.txt";
 
 }  // namespace
+
+std::string NotInstallationFolderMessage(const std::string& configPath) {
+  return "Cannot find the test configuration " + configPath + " (" + platform::ResolvePath(configPath) +
+         ").\nscanvet runs in its installation folder: start it there, or name that folder with -C DIR.";
+}
 
 StartupOutcome RunStartup(StartupUi& ui, ResourceLibrary& resources) {
   if (!resources.Load()) {
@@ -26,6 +33,14 @@ StartupOutcome RunStartup(StartupUi& ui, ResourceLibrary& resources) {
   if (!missing.empty()) {
     ui.ShowLibraryMissing(LibraryDamagedMessage(missing));
     return StartupOutcome::LibraryMissing;
+  }
+  // Started anywhere else, the run could only fail, after leaving a stray
+  // diag folder behind: refuse before anything is written.
+  const std::string config = ConfigurationPath();
+  platform::FileStatus status;
+  if (!platform::GetFileStatus(config, status) || status.isDirectory) {
+    ui.ShowNotInstallationFolder(NotInstallationFolderMessage(config));
+    return StartupOutcome::NotInstallationFolder;
   }
   if (!ui.ClaimSingleInstance()) return StartupOutcome::AlreadyRunning;
 

@@ -10,6 +10,9 @@ class StartupUi {
   virtual ~StartupUi() = default;
   // A message with an OK button: the resource library is missing or damaged.
   virtual void ShowLibraryMissing(const std::string& message) = 0;
+  // A message with an OK button: the working directory is not an
+  // installation folder.
+  virtual void ShowNotInstallationFolder(const std::string& message) = 0;
   // True when this is the only running copy; false when another copy runs
   // and was asked to come forward.
   virtual bool ClaimSingleInstance() = 0;
@@ -20,10 +23,16 @@ class StartupUi {
   virtual void RunMainDialog() = 0;
 };
 
-enum class StartupOutcome { LibraryMissing, AlreadyRunning, WrongModel, MainDialogClosed };
+enum class StartupOutcome { LibraryMissing, NotInstallationFolder, AlreadyRunning, WrongModel, MainDialogClosed };
 
 // The program's start-up in the working directory, which is the installation
-// folder: the resource library, one running copy, the report on the
+// folder: the resource library, the configuration that makes the folder an
+// installation (nothing is written in any other), one running copy, the report on the
 // installed files in "c:\diag\filerpt.txt", the scanner kept for the whole
 // dialog, the model check, then the main dialog.
 StartupOutcome RunStartup(StartupUi& ui, ResourceLibrary& resources);
+
+// What the user is told when the working directory lacks the configuration
+// at `configPath` (drive form): the file, by its host path too, and how to
+// run in the installation folder.
+std::string NotInstallationFolderMessage(const std::string& configPath);

@@ -10,13 +10,18 @@
 
 namespace {
 
-constexpr int kLibraryMissingExit = 4;
+// No resource library, or not an installation folder.
+constexpr int kCannotStartExit = 4;
 
 class DialogStartup : public StartupUi {
  public:
   explicit DialogStartup(const ResourceLibrary& resources) : m_resources(resources), m_instance("scanvet") {}
 
   void ShowLibraryMissing(const std::string& message) override {
+    QMessageBox::critical(nullptr, "scanvet", QString::fromStdString(message));
+  }
+
+  void ShowNotInstallationFolder(const std::string& message) override {
     QMessageBox::critical(nullptr, "scanvet", QString::fromStdString(message));
   }
 
@@ -52,5 +57,7 @@ int RunDialogFrontEnd(int argc, char** argv) {
   DialogStartup startup(resources);
   const StartupOutcome outcome = RunStartup(startup, resources);
   platform::SetUi(nullptr);
-  return outcome == StartupOutcome::LibraryMissing ? kLibraryMissingExit : 0;
+  const bool cannotStart =
+      outcome == StartupOutcome::LibraryMissing || outcome == StartupOutcome::NotInstallationFolder;
+  return cannotStart ? kCannotStartExit : 0;
 }

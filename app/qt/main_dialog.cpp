@@ -62,8 +62,23 @@ MainDialog::MainDialog(const ResourceLibrary& resources, QWidget* parent)
     addAction(action);
   }
 
-  if (auto* step = ItemAs<QPushButton>(kStepButton))
+  if (auto* step = ItemAs<QPushButton>(kStepButton)) {
     connect(step, &QPushButton::clicked, this, &MainDialog::PressStep);
+    // Where the step button was: the run's page one click away.
+    m_reportButton = new QPushButton(tr("Open &report"), this);
+    m_reportButton->setObjectName("openReport");
+    m_reportButton->setAutoDefault(false);
+    m_reportButton->setGeometry(step->geometry());
+    m_reportButton->hide();
+    connect(m_reportButton, &QPushButton::clicked, this, &MainDialog::OpenReport);
+  }
+  m_note = new QLabel(this);
+  m_note->setObjectName("note");
+  m_note->setWordWrap(true);
+  m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_note->hide();
+  m_layoutHeight = height();
+  if (auto* close = ItemAs<QPushButton>(kCloseButton)) m_buttonTop = close->y();
   if (auto* close = ItemAs<QPushButton>(kCloseButton))
     connect(close, &QPushButton::clicked, this, &MainDialog::reject);
   Render();
@@ -93,7 +108,8 @@ void MainDialog::StartRun() {
     RunFiles files;
     const MRESULT result = RunDiagnostics(sink, errors, &files);
     QMetaObject::invokeMethod(
-        this, [this, result, page = files.report] { OnRunFinished(result, page); }, Qt::QueuedConnection);
+        this, [this, result, errors, page = files.report] { OnRunFinished(result, errors, page); },
+        Qt::QueuedConnection);
   });
   connect(m_worker, &QThread::finished, m_worker, &QObject::deleteLater);
   m_worker->start();
@@ -112,11 +128,10 @@ void MainDialog::OnStatusLine(const std::string& line) {
       Qt::QueuedConnection);
 }
 
-void MainDialog::OnRunFinished(MRESULT result, const std::string& reportPath) {
+void MainDialog::OnRunFinished(MRESULT result, const ErrorInfo& errors, const std::string& reportPath) {
   if (auto* clip = ItemAs<ClipPlayer>(kClip)) clip->Close();
-  m_reportPath = reportPath;
-  m_reportAction->setEnabled(!m_reportPath.empty());
-  m_presenter.Finish(result);
+  m_presenter.Finish(result, errors, reportPath);
+  m_reportAction->setEnabled(!m_presenter.State().reportPage.empty());
   Render();
   if (auto* close = ItemAs<QPushButton>(kCloseButton)) {
     close->setFocus();
@@ -149,6 +164,10 @@ void MainDialog::Render() {
     if (!state.closeButton.empty()) close->setText(QString::fromStdString(state.closeButton));
     close->setEnabled(!running);
   }
+  if (m_reportButton) m_reportButton->setVisible(state.step == DialogStep::Finished && !state.reportPage.empty());
+  std::string note = state.stopCause;
+  if (!state.reportNotOpened.empty()) note += (note.empty() ? "" : "\n") + state.reportNotOpened;
+  ShowNote(note);
   if (auto* list = ItemAs<QListWidget>(kStatusList)) {
     for (; m_listed < state.statusLines.size(); ++m_listed)
       list->addItem(QString::fromStdString(state.statusLines[m_listed]));
@@ -177,9 +196,29 @@ void MainDialog::ShowLargePicture(int id) {
   label->resize(scaled.size());
 }
 
+// The note goes below the frame, across its width; the buttons and the
+// dialog's bottom move down to make room for it.
+void MainDialog::ShowNote(const std::string& text) {
+  auto* frame = ItemAs<QGroupBox>(kFrame);
+  if (!frame || m_note->text() == QString::fromStdString(text)) return;
+  m_note->setText(QString::fromStdString(text));
+  m_note->setVisible(!text.empty());
+  const int gap = fontMetrics().height() / 2;
+  const int noteHeight = text.empty() ? 0 : m_note->heightForWidth(frame->width()) + gap;
+  m_note->setGeometry(frame->x(), frame->geometry().bottom() + gap, frame->width(), noteHeight - gap);
+  // The buttons share one row in the layout.
+  for (QPushButton* button : {ItemAs<QPushButton>(kStepButton), ItemAs<QPushButton>(kCloseButton), m_reportButton})
+    if (button) button->move(button->x(), m_buttonTop + noteHeight);
+  setFixedSize(width(), m_layoutHeight + noteHeight);
+}
+
 void MainDialog::OpenReport() {
-  if (m_reportPath.empty()) return;
-  m_openUrl(QUrl::fromLocalFile(QString::fromStdString(platform::ResolvePath(m_reportPath))));
+  const std::string& page = m_presenter.State().reportPage;
+  if (page.empty()) return;
+  if (!m_openUrl(QUrl::fromLocalFile(QString::fromStdString(page)))) {
+    m_presenter.ReportNotOpened();
+    Render();
+  }
 }
 
 void MainDialog::ShowAbout() {

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QThread>
 #include <QUrl>
+#include <QLabel>
+#include <QPushButton>
 #include <functional>
 #include <string>
 
@@ -28,6 +30,10 @@ class MainDialog : public TemplateDialog, private StatusListener {
   void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
   // The menu item that opens the page, enabled once a run wrote one.
   QAction* ReportAction() const { return m_reportAction; }
+  // The same beside Done once the run is over.
+  QPushButton* ReportButton() const { return m_reportButton; }
+  // Why the run stopped, and where the page is when it could not be opened.
+  QLabel* NoteLabel() const { return m_note; }
 
   // Closing waits for the end of a run.
   void reject() override;
@@ -44,16 +50,20 @@ class MainDialog : public TemplateDialog, private StatusListener {
   void PressStep();
   void StartRun();
   void OnStatusLine(const std::string& line) override;
-  void OnRunFinished(MRESULT result, const std::string& reportPath);
+  void OnRunFinished(MRESULT result, const ErrorInfo& errors, const std::string& reportPath);
   void OpenReport();
   void Render();
   void ShowLargePicture(int id);
+  void ShowNote(const std::string& text);
   void ShowAbout();
 
   MainDialogPresenter m_presenter;
   QPointer<QThread> m_worker;
   size_t m_listed = 0;  // status lines already in the hidden list
   QAction* m_reportAction = nullptr;
-  std::string m_reportPath;  // the last run's page, in drive form
+  QPushButton* m_reportButton = nullptr;
+  QLabel* m_note = nullptr;
+  int m_layoutHeight = 0;  // the dialog's height without the note
+  int m_buttonTop = 0;     // the buttons' row without the note
   UrlOpener m_openUrl;
 };

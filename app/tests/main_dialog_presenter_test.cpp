@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/resource_ids.h"
@@ -12,6 +13,8 @@ namespace {
 std::string T(int id) { return "T" + std::to_string(id); }
 
 MainDialogPresenter MakePresenter() { return MainDialogPresenter(T); }
+
+const ErrorInfo kNoErrors{};
 
 // A presenter whose run has started.
 MainDialogPresenter Running() {
@@ -73,7 +76,7 @@ TEST(MainDialogPresenter, PressesDuringAndAfterTheRunAreIgnored) {
   MainDialogPresenter presenter = Running();
   EXPECT_FALSE(presenter.PressStep());
   EXPECT_EQ(presenter.State().step, DialogStep::Running);
-  presenter.Finish(MR_OKAY);
+  presenter.Finish(MR_OKAY, kNoErrors, "");
   EXPECT_FALSE(presenter.PressStep());
   EXPECT_EQ(presenter.State().step, DialogStep::Finished);
   EXPECT_TRUE(presenter.MayClose());
@@ -157,7 +160,7 @@ TEST(MainDialogPresenter, PassingRunShowsFourTicksAndTheCompleteText) {
     presenter.UpdateStatus(std::string(item) + ", DPF_RUNNING, MR_OKAY, , ");
     presenter.UpdateStatus(std::string(item) + ", DPF_PASSED, MR_OKAY, , ");
   }
-  presenter.Finish(MR_OKAY);
+  presenter.Finish(MR_OKAY, kNoErrors, "");
   const MainDialogState& state = presenter.State();
   EXPECT_EQ(state.lines, (std::array<std::string, 4>{T(118), T(115), T(112), T(114)}));
   EXPECT_EQ(state.lineIcons, (std::array<int, 4>{res::kTickIcon, res::kTickIcon, res::kTickIcon, res::kTickIcon}));
@@ -173,7 +176,7 @@ TEST(MainDialogPresenter, FailingReferenceTestEndsWithTheGeneralFailure) {
   presenter.UpdateStatus("Top_High_Res, SCAN, DPF_PASSED, MR_OKAY, , ");
   presenter.UpdateStatus("refernce, TEST, DPF_RUNNING, MR_OKAY, , ");
   presenter.UpdateStatus("refernce, TEST, DPF_FAILED, MR_REFERENCE_TEST_FAILED, , ");
-  presenter.Finish(MR_REFERENCE_TEST_FAILED);
+  presenter.Finish(MR_REFERENCE_TEST_FAILED, kNoErrors, "");
   const MainDialogState& state = presenter.State();
   EXPECT_EQ(state.lines[1], T(108));
   EXPECT_EQ(state.lineIcons[1], res::kCrossIcon);
@@ -185,28 +188,79 @@ struct VerdictCase {
   MRESULT result;
   int text;
   int icon;
+  std::string stopCause;  // what the user is told besides; "" nothing
 };
 
 class Verdict : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(Verdict, FinishedStateShowsTheVerdictAndDone) {
   MainDialogPresenter presenter = Running();
-  presenter.Finish(GetParam().result);
+  presenter.Finish(GetParam().result, kNoErrors, "");
   const MainDialogState& state = presenter.State();
   EXPECT_EQ(state.step, DialogStep::Finished);
   EXPECT_EQ(state.message, T(GetParam().text));
   EXPECT_EQ(state.messageIcon, GetParam().icon);
   EXPECT_FALSE(state.stepButtonShown);
   EXPECT_EQ(state.closeButton, T(123));
+  EXPECT_EQ(state.stopCause, GetParam().stopCause);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, Verdict,
-                         ::testing::Values(VerdictCase{MR_OKAY, 110, res::kTickIcon},
-                                           VerdictCase{MR_FAILED_TEST, 109, res::kCrossIcon},
-                                           VerdictCase{MR_FILE_NOT_FOUND, 109, res::kCrossIcon},
-                                           VerdictCase{MR_REFERENCE_TEST_FAILED, 109, res::kCrossIcon},
-                                           VerdictCase{MR_REFER_XREF_OUT_OF_SPEC, 107, res::kCrossIcon},
-                                           VerdictCase{-1, 109, res::kCrossIcon}));
+                         ::testing::Values(
+                             VerdictCase{MR_OKAY, 110, res::kTickIcon, ""},
+                             VerdictCase{MR_FAILED_TEST, 109, res::kCrossIcon, ""},
+                             // Measured codes above the verdict tell no stop either.
+                             VerdictCase{MR_MTF_X_RED, 109, res::kCrossIcon, ""},
+                             VerdictCase{MR_FILE_NOT_FOUND, 109, res::kCrossIcon,
+                                         "Sorry, the file could not be found (104)"},
+                             VerdictCase{MR_REFERENCE_TEST_FAILED, 109, res::kCrossIcon,
+                                         "MR_REFERENCE_TEST_FAILED (214)"},
+                             VerdictCase{MR_REFER_XREF_OUT_OF_SPEC, 107, res::kCrossIcon,
+                                         "MR_REFER_XREF_OUT_OF_SPEC (706)"},
+                             VerdictCase{-1, 109, res::kCrossIcon, "Unknown MRESULT (-1)"}));
+
+// The cause names the file and key of the record; text of the system (109)
+// stays the message.
+TEST(MainDialogPresenter, StopNamesTheFileAndKeyOfTheRecord) {
+  MainDialogPresenter presenter = Running();
+  ErrorInfo errors{};
+  SetErrorFile(errors, "C:\\util\\mtf.cfg");
+  SetErrorKey(errors, "numareas");
+  presenter.Finish(MR_BAD_PARAM, errors, "");
+  EXPECT_EQ(presenter.State().stopCause, "C:\\util\\mtf.cfg: numareas: MR_BAD_PARAM (703)");
+  EXPECT_EQ(presenter.State().message, T(109));
+}
+
+// A record whose file fills its whole array, without an end: the cause
+// stops at the array's end.
+TEST(MainDialogPresenter, StopCauseReadsNoFurtherThanTheRecordsFields) {
+  MainDialogPresenter presenter = Running();
+  ErrorInfo errors{};
+  std::memset(errors.file, 'f', sizeof errors.file);
+  std::memset(errors.key, 'k', sizeof errors.key);
+  presenter.Finish(MR_FILE_NOT_FOUND, errors, "");
+  EXPECT_EQ(presenter.State().stopCause, std::string(sizeof errors.file, 'f') + ": " +
+                                             std::string(sizeof errors.key, 'k') +
+                                             ": Sorry, the file could not be found (104)");
+}
+
+// The page is offered by its host path; when the desktop cannot open it the
+// user is told where it is.
+TEST(MainDialogPresenter, RunPageByItsHostPath) {
+  MainDialogPresenter presenter = Running();
+  presenter.Finish(MR_OKAY, kNoErrors, "C:\\diag\\Diag\\L0001234.html");
+  const std::string page = presenter.State().reportPage;
+  EXPECT_TRUE(page.ends_with("/diag/Diag/L0001234.html")) << page;
+  EXPECT_EQ(presenter.State().reportNotOpened, "");
+  presenter.ReportNotOpened();
+  EXPECT_TRUE(presenter.State().reportNotOpened.ends_with(page)) << presenter.State().reportNotOpened;
+}
+
+TEST(MainDialogPresenter, NoPageNoPath) {
+  MainDialogPresenter presenter = Running();
+  presenter.Finish(MR_FILE_NOT_FOUND, kNoErrors, "");
+  EXPECT_EQ(presenter.State().reportPage, "");
+}
 
 TEST(MainDialogPresenter, NoAboutItemWithoutItsText) {
   MainDialogPresenter presenter([](int id) { return id == res::kAboutMenuItem ? std::string() : T(id); });

@@ -16,6 +16,7 @@ namespace {
 class RecordingUi : public StartupUi {
  public:
   void ShowLibraryMissing(const std::string& message) override { shown.push_back("library: " + message); }
+  void ShowNotInstallationFolder(const std::string& message) override { shown.push_back("folder: " + message); }
   bool ClaimSingleInstance() override {
     shown.push_back("claim");
     return firstCopy;
@@ -37,6 +38,11 @@ using Shown = std::vector<std::string>;
 // model ZQSCAN_MODEL sets (the good scanner is model 14).
 class Startup : public InstallationFixture {
  protected:
+  void SetUp() override {
+    InstallationFixture::SetUp();
+    m_install.Write("util/testy.alf", "");  // what makes the folder an installation
+  }
+
   void TearDown() override {
     ::unsetenv("ZQSCAN_MODEL");
     InstallationFixture::TearDown();
@@ -114,6 +120,26 @@ TEST_F(Startup, SecondCopyEndsBeforeAnything) {
   m_ui.firstCopy = false;
   EXPECT_EQ(Run(), StartupOutcome::AlreadyRunning);
   EXPECT_EQ(m_ui.shown, (Shown{"claim"}));
+  EXPECT_FALSE(std::filesystem::exists(m_install.Path() / "diag"));
+}
+
+// Started outside its installation folder, start-up names the missing
+// configuration by both its paths and says how to run, writing nothing.
+TEST_F(Startup, FolderWithoutTheConfigurationIsRefusedBeforeAnythingIsWritten) {
+  m_install.Write("util/file.lst", ModelDisplayText(14) + "\n0\n");
+  std::filesystem::remove(m_install.Path() / "util" / "testy.alf");
+  EXPECT_EQ(Run(), StartupOutcome::NotInstallationFolder);
+  ASSERT_EQ(m_ui.shown.size(), 1u);
+  const std::string host = (std::filesystem::canonical(m_install.Path()) / "util" / "testy.alf").string();
+  EXPECT_EQ(m_ui.shown[0], "folder: " + NotInstallationFolderMessage("C:\\util\\testy.alf"));
+  EXPECT_NE(m_ui.shown[0].find("C:\\util\\testy.alf (" + host + ")"), std::string::npos) << m_ui.shown[0];
+  EXPECT_NE(m_ui.shown[0].find("-C DIR"), std::string::npos) << m_ui.shown[0];
+  EXPECT_FALSE(std::filesystem::exists(m_install.Path() / "diag"));
+
+  // A folder of that name is no configuration either.
+  std::filesystem::create_directories(m_install.Path() / "util" / "testy.alf");
+  m_ui.shown.clear();
+  EXPECT_EQ(Run(), StartupOutcome::NotInstallationFolder);
   EXPECT_FALSE(std::filesystem::exists(m_install.Path() / "diag"));
 }
 

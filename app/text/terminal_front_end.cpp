@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <vector>
 #include <iostream>
 #include <string>
 
@@ -12,8 +16,11 @@
 #include "app/resource_ids.h"
 #include "app/resource_library.h"
 #include "app/startup.h"
+#include "app/text/terminal_picture.h"
+#include "imaging/png_writer.h"
 #include "platform/paths.h"
 #include "platform/ui_services.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -22,7 +29,7 @@ constexpr int kPassed = 0;
 constexpr int kTestFailed = 1;
 constexpr int kRunStopped = 2;
 constexpr int kWrongModel = 3;
-constexpr int kLibraryMissing = 4;
+constexpr int kCannotStart = 4;  // no resource library, or not an installation folder
 
 // The run's page, by its host path, for the user to open.
 void PrintReportPath(const std::string& page) {
@@ -32,6 +39,13 @@ void PrintReportPath(const std::string& page) {
 // Wrong-model dialog: its one text item.
 constexpr int kWrongModelText = 1170;
 constexpr int kProgressWidth = 40;
+
+// The step pictures: their width in the terminal, the blank between two, and
+// the files they go to when it cannot draw them.
+constexpr int kPictureColumns = 40;
+constexpr int kPictureGap = 10;
+constexpr const char* kTestImageFile = "c:\\diag\\test_image.png";
+constexpr const char* kTestPositionFile = "c:\\diag\\test_position.png";
 
 // Messages of non-UI code go to the error output; the terminal answers none.
 class TerminalUi : public platform::UiServices {
@@ -54,7 +68,8 @@ const char* Mark(int icon) {
 class TerminalDialog : public StatusListener {
  public:
   TerminalDialog(const ResourceLibrary& resources, const CommandLine& line)
-      : m_line(line),
+      : m_resources(resources),
+        m_line(line),
         m_presenter([&resources](int id) { return resources.Text(id); }),
         m_tty(::isatty(STDOUT_FILENO) != 0) {}
 
@@ -71,8 +86,13 @@ class TerminalDialog : public StatusListener {
     RunFiles files;
     const MRESULT result = RunDiagnostics(sink, errors, &files);
     EndProgress();
-    m_presenter.Finish(result);
+    m_presenter.Finish(result, errors, files.report);
     const MainDialogState& state = m_presenter.State();
+    // Right below the stage line it stopped at, so none is left unexplained.
+    if (!state.stopCause.empty()) {
+      std::cout.flush();
+      std::cerr << "scanvet: " << state.stopCause << "\n" << std::flush;
+    }
     std::cout << "\n" << Mark(state.messageIcon) << " " << state.message << "\n";
     for (const std::string& note : files.notes) std::cerr << "scanvet: " << note << "\n";
     if (!files.report.empty()) PrintReportPath(files.report);
@@ -103,6 +123,32 @@ class TerminalDialog : public StatusListener {
   void ShowStep() const {
     const MainDialogState& state = m_presenter.State();
     std::cout << state.message << "\n\n" << state.lines[0] << "\n";
+    ShowPictures(state);
+  }
+
+  // The step's pictures side by side as in the dialog: drawn when the
+  // terminal shows colour, else written beside the results as a PNG file
+  // whose path is printed.
+  void ShowPictures(const MainDialogState& state) const {
+    std::vector<RgbPicture> pictures;
+    for (int id : {state.smallPicture, state.largePicture}) {
+      RgbPicture picture;
+      const auto png = id == 0 ? std::nullopt : m_resources.Image(id);
+      if (png && DecodePng(*png, picture)) pictures.push_back(std::move(picture));
+    }
+    if (pictures.empty()) return;
+    const RgbPicture shown = SideBySide(pictures, kPictureGap);
+    if (TerminalShowsColour(m_tty, std::getenv("TERM"), std::getenv("COLORTERM"))) {
+      std::cout << HalfBlockArt(shown, kPictureColumns);
+      return;
+    }
+    const PngSource source{shown.pixels.data(), shown.width, shown.height, size_t(shown.width) * 3, PngSamples::kRgb};
+    std::vector<uint8_t> png;
+    const std::string path = state.step == DialogStep::First ? kTestImageFile : kTestPositionFile;
+    if (EncodePng(source, png) != MR_OKAY ||
+        !ReplaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())))
+      return;
+    std::cout << "(the picture: " << platform::ResolvePath(path) << ")\n";
   }
 
   void WaitForEnter(const std::string& button) const {
@@ -129,6 +175,7 @@ class TerminalDialog : public StatusListener {
     m_barShown = false;
   }
 
+  const ResourceLibrary& m_resources;
   const CommandLine& m_line;
   MainDialogPresenter m_presenter;
   bool m_tty;
@@ -142,6 +189,10 @@ class TerminalStartup : public StartupUi {
       : m_resources(resources), m_line(line) {}
 
   void ShowLibraryMissing(const std::string& message) override { std::cerr << message << "\n"; }
+
+  void ShowNotInstallationFolder(const std::string& message) override {
+    std::cerr << "scanvet: " << message << "\n";
+  }
 
   // There is no window to bring forward: several terminal runs may coexist.
   bool ClaimSingleInstance() override { return true; }
@@ -182,8 +233,10 @@ int RunTerminalFrontEnd(const CommandLine& line) {
   if (line.help || !line.error.empty() || !line.others.empty()) {
     if (!line.error.empty()) std::cerr << "scanvet: " << line.error << "\n";
     for (const std::string& other : line.others) std::cerr << "scanvet: unknown option " << other << "\n";
-    std::cerr << kUsage;
-    return line.help ? kPassed : kRunStopped;
+    // Asked for, the usage is the answer; after a wrong line, the error.
+    const bool wrong = !line.error.empty() || !line.others.empty();
+    (wrong ? std::cerr : std::cout) << kUsage;
+    return wrong ? kRunStopped : kPassed;
   }
   if (!line.report.empty()) {
     std::string page, message;
@@ -201,7 +254,8 @@ int RunTerminalFrontEnd(const CommandLine& line) {
   const StartupOutcome outcome = RunStartup(startup, resources);
   platform::SetUi(nullptr);
   switch (outcome) {
-    case StartupOutcome::LibraryMissing: return kLibraryMissing;
+    case StartupOutcome::LibraryMissing:
+    case StartupOutcome::NotInstallationFolder: return kCannotStart;
     case StartupOutcome::WrongModel: return kWrongModel;
     case StartupOutcome::AlreadyRunning: return kPassed;
     case StartupOutcome::MainDialogClosed: break;

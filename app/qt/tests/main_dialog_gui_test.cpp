@@ -155,6 +155,11 @@ TEST_F(MainDialogGui, PassingRunThroughEveryStep) {
   EXPECT_FALSE(dialog.findChild<ClipPlayer*>("1161")->IsPlaying());
   EXPECT_EQ(dialog.findChild<QListWidget*>("1147")->count(), 8);
   EXPECT_FALSE(dialog.findChild<QListWidget*>("1147")->isVisible());
+  // The run's page where the step button was; no note after a whole run.
+  ASSERT_NE(dialog.ReportButton(), nullptr);
+  EXPECT_TRUE(dialog.ReportButton()->isVisible());
+  EXPECT_EQ(dialog.ReportButton()->geometry(), Button(dialog, 1148)->geometry());
+  EXPECT_FALSE(dialog.NoteLabel()->isVisible());
   Screenshot(dialog, "4_passed");
 
   QTest::mouseClick(Button(dialog, 1), Qt::LeftButton);
@@ -183,13 +188,42 @@ TEST_F(MainDialogGui, BlurredScannerFailsTheMtfAndColourTests) {
   Screenshot(dialog, "6_failed_mtf");
 }
 
-TEST_F(MainDialogGui, MissingConfigurationGoesStraightToTheCross) {
+// The note below the frame says why; the buttons move below it, inside the
+// dialog.
+void ExpectNoteAboveTheButtons(const MainDialog& dialog) {
+  const QLabel* note = dialog.NoteLabel();
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_LE(dialog.findChild<QWidget*>("1165")->geometry().bottom(), note->y());
+  EXPECT_LT(note->geometry().bottom(), Button(dialog, 1)->y());
+  EXPECT_LE(Button(dialog, 1)->geometry().bottom(), dialog.height());
+  EXPECT_GE(note->height(), note->heightForWidth(note->width())) << "no line cut off";
+}
+
+TEST_F(MainDialogGui, MissingConfigurationGoesStraightToTheCrossAndSaysWhy) {
   fs::remove(m_install.Path() / "util" / "testy.alf");
   MainDialog dialog(m_resources);
   Run(dialog, "good");
   for (int line : {1049, 1152, 1153, 1154}) EXPECT_EQ(Text(dialog, line), "") << line;
   EXPECT_EQ(dialog.Presenter().State().messageIcon, res::kCrossIcon);
   EXPECT_TRUE(Text(dialog, 1159).startsWith("One or more of the scanner tests have failed."));
+  const QString note = dialog.NoteLabel()->text();
+  EXPECT_TRUE(note.contains("testy.alf")) << note.toStdString();
+  EXPECT_TRUE(note.endsWith("Sorry, the file could not be found (104)")) << note.toStdString();
+  ExpectNoteAboveTheButtons(dialog);
+  EXPECT_FALSE(dialog.ReportButton()->isVisible()) << "no run, no page";
+  Screenshot(dialog, "9_stopped_no_configuration");
+}
+
+// A run stopped by the scanner: the verdict stays text 109, the note names
+// what to do.
+TEST_F(MainDialogGui, LidOpenStopsTheRunAndSaysSo) {
+  MainDialog dialog(m_resources);
+  Run(dialog, "lid-open");
+  EXPECT_TRUE(Text(dialog, 1159).startsWith("One or more of the scanner tests have failed."));
+  EXPECT_TRUE(dialog.NoteLabel()->text().endsWith("Please close the lid on the scanner and try again (305)"))
+      << dialog.NoteLabel()->text().toStdString();
+  ExpectNoteAboveTheButtons(dialog);
+  Screenshot(dialog, "10_stopped_lid_open");
 }
 
 // Beside About, the menu offers the run's page once a run wrote one, and
@@ -216,6 +250,33 @@ TEST_F(MainDialogGui, RunReportFromTheMenuAfterARun) {
   EXPECT_EQ(page.extension(), ".html");
   EXPECT_TRUE(fs::exists(page)) << page;
   EXPECT_TRUE(fs::equivalent(page.parent_path(), m_install.Path() / "results" / "Diag")) << page;
+}
+
+// The button beside Done opens the page; when the desktop cannot, the note
+// names where it is.
+TEST_F(MainDialogGui, RunReportFromTheButtonOrWhereItIs) {
+  MainDialog dialog(m_resources);
+  QList<QUrl> opened;
+  bool opens = true;
+  dialog.SetUrlOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return opens;
+  });
+  Run(dialog, "blurred");
+  ASSERT_TRUE(dialog.ReportButton()->isVisible());
+  EXPECT_FALSE(dialog.NoteLabel()->isVisible()) << "a measured failure stops nothing";
+  QTest::mouseClick(dialog.ReportButton(), Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 1);
+  const QString page = opened[0].toLocalFile();
+  EXPECT_TRUE(fs::exists(page.toStdString())) << page.toStdString();
+  EXPECT_FALSE(dialog.NoteLabel()->isVisible());
+
+  opens = false;
+  QTest::mouseClick(dialog.ReportButton(), Qt::LeftButton);
+  EXPECT_EQ(opened.size(), 2);
+  EXPECT_TRUE(dialog.NoteLabel()->text().endsWith(page)) << dialog.NoteLabel()->text().toStdString();
+  ExpectNoteAboveTheButtons(dialog);
+  Screenshot(dialog, "11_report_not_opened");
 }
 
 TEST_F(MainDialogGui, AboutBoxFromTheMenu) {

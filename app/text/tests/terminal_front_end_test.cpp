@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,11 +19,13 @@ struct Outcome {
 };
 
 // Runs scanvet with `arguments` under the virtual scanner's `profile`,
-// feeding `input`; both output streams are taken.
+// feeding `input`; both output streams are taken unless `streams` redirects
+// them otherwise.
 Outcome Scanvet(const std::string& arguments, const std::string& profile = "good",
-                const std::string& program = SCANVET_PROGRAM, const std::string& input = "") {
+                const std::string& program = SCANVET_PROGRAM, const std::string& input = "",
+                const std::string& streams = "2>&1") {
   const std::string command = "printf '" + input + "' | env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                              "ZQSCAN_PROFILE=" + profile + " " + program + " " + arguments + " 2>&1";
+                              "ZQSCAN_PROFILE=" + profile + " " + program + " " + arguments + " " + streams;
   Outcome outcome{-1, ""};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return outcome;
@@ -89,6 +92,23 @@ TEST_F(TerminalFrontEnd, BatchNamesTheReportWhichCanBeMadeAgain) {
   EXPECT_TRUE(Contains(missing.output, "cannot read the run's record")) << missing.output;
 }
 
+// Not on a terminal that draws, each step's picture is written beside the
+// results and its path printed below the step's text.
+TEST_F(TerminalFrontEnd, PicturesAreWrittenWhenTheOutputCannotShowThem) {
+  const Outcome run = Scanvet(In() + " --batch");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string diag = (std::filesystem::canonical(m_install.Path()) / "diag").string();
+  const std::string image = "The test image looks like this:\n(the picture: " + diag + "/test_image.png)\n";
+  const std::string position =
+      "Correct position of the test image :\n(the picture: " + diag + "/test_position.png)\n";
+  EXPECT_TRUE(Contains(run.output, image)) << run.output;
+  EXPECT_TRUE(Contains(run.output, position)) << run.output;
+  for (const char* name : {"test_image.png", "test_position.png"}) {
+    const std::string png = m_install.Folder().Read(std::string("diag/") + name);
+    EXPECT_TRUE(png.starts_with("\x89PNG\r\n")) << name;
+  }
+}
+
 TEST_F(TerminalFrontEnd, VerboseShowsEveryStatusLine) {
   const Outcome run = Scanvet(In() + " --batch --verbose");
   EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -112,12 +132,48 @@ TEST_F(TerminalFrontEnd, ShiftedTargetStopsTheRunAndExitsTwo) {
   EXPECT_FALSE(Contains(run.output, "MTF")) << run.output;
 }
 
-TEST_F(TerminalFrontEnd, MissingConfigurationGoesStraightToTheCross) {
-  std::filesystem::remove(m_install.Path() / "util" / "testy.alf");
+// A configuration that cannot be read goes straight to the cross, with
+// its cause on the error output.
+TEST_F(TerminalFrontEnd, UnreadableConfigurationGoesStraightToTheCrossAndSaysWhy) {
+  m_install.Folder().Write("util/testy.alf", "");
   const Outcome run = Scanvet(In() + " --batch");
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_FALSE(Contains(run.output, "Scanning")) << run.output;
   EXPECT_TRUE(Contains(run.output, "[XX] One or more of the scanner tests have failed.")) << run.output;
+  const Outcome errors = Scanvet(In() + " --batch", "good", SCANVET_PROGRAM, "", "2>&1 >/dev/null");
+  EXPECT_TRUE(errors.output.starts_with("scanvet: ")) << errors.output;
+  EXPECT_TRUE(errors.output.ends_with(")\n")) << "the code last: " << errors.output;
+  EXPECT_EQ(std::count(errors.output.begin(), errors.output.end(), '\n'), 1) << errors.output;
+}
+
+// The stage line a stop leaves running is explained right below it.
+TEST_F(TerminalFrontEnd, LidOpenIsExplainedBelowTheScanningLine) {
+  const Outcome run = Scanvet(In() + " --batch", "lid-open");
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_TRUE(Contains(run.output,
+                       "[..] Scanning...\nscanvet: Please close the lid on the scanner and try again (305)\n\n[XX]"))
+      << run.output;
+}
+
+// Outside its installation folder nothing is written: the missing
+// configuration is named, with the way to run, and the exit code is 4.
+TEST_F(TerminalFrontEnd, OutsideTheInstallationFolderNamesTheConfiguration) {
+  TempFolder elsewhere;
+  const Outcome run = Scanvet("-C " + elsewhere.Path().string() + " --batch");
+  EXPECT_EQ(run.exitCode, 4) << run.output;
+  const std::string host = (std::filesystem::canonical(elsewhere.Path()) / "util" / "testy.alf").string();
+  EXPECT_TRUE(run.output.starts_with("scanvet: Cannot find the test configuration C:\\util\\testy.alf (" + host +
+                                     ")"))
+      << run.output;
+  EXPECT_TRUE(Contains(run.output, "-C DIR")) << run.output;
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path())) << "nothing written";
+
+  // Started in that folder without -C, the same.
+  const std::string inThatFolder =
+      "sh -c 'cd " + elsewhere.Path().string() + " && exec " SCANVET_PROGRAM " \"$@\"' scanvet";
+  const Outcome here = Scanvet("--batch", "good", inThatFolder);
+  EXPECT_EQ(here.exitCode, 4) << here.output;
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path())) << "nothing written";
 }
 
 TEST_F(TerminalFrontEnd, WrongModelEndsWithThreeUnlessIgnored) {
@@ -138,6 +194,9 @@ TEST_F(TerminalFrontEnd, MissingResourceLibraryShowsText125WithTheCode) {
   const Outcome run = Scanvet(In() + " --batch", "good", program);
   EXPECT_EQ(run.exitCode, 4) << run.output;
   EXPECT_EQ(run.output, "Sorry, could not find required library.\n(Please, reinstall scanning software.)(7e)\n");
+  // The library is looked at first, wherever the program runs.
+  TempFolder elsewhere;
+  EXPECT_EQ(Scanvet("-C " + elsewhere.Path().string() + " --batch", "good", program).output, run.output);
 }
 
 // Without --batch the user reads each step and presses Enter.
@@ -169,7 +228,16 @@ TEST(TerminalCommandLine, UnknownOptionsShowTheUsage) {
   EXPECT_TRUE(Contains(run.output, "unknown option --frobnicate")) << run.output;
   EXPECT_TRUE(Contains(run.output, "usage: scanvet")) << run.output;
   EXPECT_EQ(Scanvet("-C /no/such/folder --batch").exitCode, 2);
-  EXPECT_EQ(Scanvet("--help").exitCode, 0);
+}
+
+// Asked for, the usage goes to the standard output; after a wrong option,
+// to the error output.
+TEST(TerminalCommandLine, HelpOnTheStandardOutput) {
+  const Outcome help = Scanvet("--help", "good", SCANVET_PROGRAM, "", "2>/dev/null");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.output.starts_with("usage: scanvet")) << help.output;
+  EXPECT_TRUE(Contains(help.output, "--batch, --ignore-model, --verbose, --report or --help")) << help.output;
+  EXPECT_EQ(Scanvet("--frobnicate", "good", SCANVET_PROGRAM, "", "2>/dev/null").output, "");
 }
 
 }  // namespace
