@@ -74,12 +74,16 @@ class TerminalDialog : public StatusListener {
         m_tty(::isatty(STDOUT_FILENO) != 0) {}
 
   int Run() {
-    ShowStep();
-    if (!m_line.batch) WaitForEnter(m_presenter.State().stepButton);
-    m_presenter.PressStep();
-    ShowStep();
-    if (!m_line.batch) WaitForEnter(m_presenter.State().stepButton);
-    m_presenter.PressStep();
+    for (int step = 0; step < 2; ++step) {
+      ShowStep();
+      // A log keeps the steps' texts apart by a blank line; a user presses Enter.
+      if (m_line.batch) {
+        std::cout << "\n";
+      } else {
+        WaitForEnter(m_presenter.State().stepButton);
+      }
+      m_presenter.PressStep();
+    }
 
     DialogStatusSink sink(this);
     ErrorInfo errors;

@@ -141,12 +141,13 @@ TEST_P(StoppedRun, OneLineNamesTheCauseAndNothingEarlierIsLost) {
   EXPECT_NE(run.err.find(row.names), std::string::npos) << "names " << row.names << ": " << run.err;
   EXPECT_NE(run.out.find("[XX] One or more of the scanner tests have failed."), std::string::npos) << run.out;
 
-  // The good run's files are all still there as they were; history only grows.
+  // The good run's files are all still there as they were. History only
+  // grows, and so does a results file that a run in the same minute shares.
   const std::map<fs::path, std::string> after = Files(results);
   for (const auto& [name, text] : before) {
     const auto kept = after.find(name);
     ASSERT_NE(kept, after.end()) << name << " lost";
-    if (name == "history.csv") {
+    if (name == "history.csv" || name.extension() == ".txt") {
       EXPECT_TRUE(kept->second.starts_with(text)) << kept->second;
     } else {
       EXPECT_EQ(kept->second, text) << name << " changed";
