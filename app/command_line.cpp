@@ -13,6 +13,7 @@ const char* const kUsage =
     "  --verbose       print every status line of the run\n"
     "  --report FILE   make the run report of results file FILE again from the record\n"
     "                  kept beside it, and print its path\n"
+    "  --help          print this and end\n"
     "With --batch, --ignore-model, --verbose, --report or --help, or without a\n"
     "display, scanvet runs in the terminal; otherwise it opens its dialog.\n"
     "Exit codes: 0 passed, 1 a test failed, 2 the run stopped on an error,\n"
