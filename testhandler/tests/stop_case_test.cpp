@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"AreaOffTheBed",
                  MtfItem("numareas=1\n[TEST_AREA_1]\nelement=scanner_bed\narea=0 0 8.6 1\n"), true,
                  MR_PARAM_OUT_OF_RANGE, kMtf, "area"},
+        StopCase{"AreaElementNotOnTheTarget",
+                 MtfItem("numareas=1\n[TEST_AREA_1]\nelement=white\n"), true,
+                 MR_TARGET_ELEMENT_NOT_FOUND, kMtf, "[TEST_AREA_1]"},
         // The target description.
         StopCase{"TargetMissing", Config("target \\util\\target.txt\n"), false, MR_FILE_NOT_FOUND,
                  kTarget, ""},
