@@ -159,7 +159,12 @@ MRESULT TestHandler::Execute(ActionItem& item, ErrorInfo& errors, const char* te
     case ITEM_REQTEST: return CallPlugin(item, errors, kResultsSubdir, textFileName);
     case ITEM_SCAN:
     case ITEM_REQSCAN: return Scan(item);
-    case ITEM_READFILE: return ReadImageFile(item);
+    case ITEM_READFILE: {
+      const MRESULT result = ReadImageFile(item);
+      // The image that could not be read.
+      if (result != MR_OKAY) SetErrorFile(errors, item.configFile.c_str());
+      return result;
+    }
   }
   return MR_UNKNOWN_ERROR;
 }

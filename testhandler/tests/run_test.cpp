@@ -241,6 +241,7 @@ TEST_F(RunTest, UnreadableImageFileStopsTheRun) {
   EXPECT_EQ(m_sink.events, (Names{"header", "bad 3 RUNNING", "bad 3 FAILED code " + code + " #" + code,
                                   "final " + code}));
   EXPECT_EQ(m_handler.Areas().Count(), 0);  // the earlier bitmaps are gone
+  EXPECT_STREQ(m_errors.file, "C:\\util\\bad.tif");
 }
 
 TEST_F(RunTest, ScanFillsAtMostEightSlots) {

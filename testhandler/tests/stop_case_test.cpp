@@ -98,6 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"ConfigUnknownKey", Config("foo bar\n"), false, MR_PARAM_UNRECOGNIZED, kConfig, "foo"},
         StopCase{"ConfigCutInsideAnItemLine", Config("test mtf.c"), false, MR_FILE_NOT_FOUND,
                  "C:\\util\\mtf.c", ""},
+        StopCase{"ImageNotATiff",
+                 Then(Config(""), [](StopCaseTest& t) { t.Write("util/image.tif", "not a TIFF file\n"); }),
+                 true, MR_FILE_NOT_FOUND, "C:\\util\\image.tif", ""},
         // The test's item file and its library.
         StopCase{"ItemFileWithoutLibrary",
                  Then(Config("test mtf.cfg\n"), [](StopCaseTest& t) { t.Write("util/mtf.cfg", "numareas=0\n"); }),
