@@ -12,7 +12,10 @@ ParamFile::ParamFile(const char* path, ErrorInfo* errors)
   CopyText(m_path, path);
   if (!path || !m_file->Open(path, platform::TextFile::Mode::Read)) {
     m_status = MR_FILE_OPEN_ERROR;
-    if (errors) errors->code = MR_FILE_OPEN_ERROR;
+    if (errors) {
+      errors->code = MR_FILE_OPEN_ERROR;
+      SetErrorFile(*errors, m_path);
+    }
     return;
   }
   if (!errors) m_status = MR_NULL_PARAMETER;

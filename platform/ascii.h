@@ -20,4 +20,14 @@ constexpr bool EndsWithIgnoreCase(std::string_view text, std::string_view tail) 
   return text.size() >= tail.size() && EqualsIgnoreCase(text.substr(text.size() - tail.size()), tail);
 }
 
+// True for text that holds control characters other than tabs and line
+// ends, as a file that is no text does.
+constexpr bool HasControlCharacters(std::string_view text) {
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) return true;
+  }
+  return false;
+}
+
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "platform/paths.h"
 
 namespace platform {
@@ -16,6 +18,7 @@ bool TextFile::Open(std::string_view path, Mode mode) {
   // The host opens a folder for reading; Windows does not, and neither do we.
   struct stat info;
   if (m_file && (::fstat(::fileno(m_file), &info) != 0 || S_ISDIR(info.st_mode))) Close();
+  if (m_file && mode == Mode::Read) SkipByteOrderMark();
   return m_file != nullptr;
 }
 
@@ -25,7 +28,20 @@ void TextFile::Close() {
 }
 
 void TextFile::Rewind() {
-  if (m_file) std::rewind(m_file);
+  if (!m_file) return;
+  std::rewind(m_file);
+  SkipByteOrderMark();
+}
+
+void TextFile::SkipByteOrderMark() {
+  m_lineNumber = 0;
+  m_atLineStart = true;
+  // Editors on Windows start UTF-8 files with one; it belongs to no line.
+  static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+  unsigned char start[sizeof kMark];
+  if (std::fread(start, 1, sizeof start, m_file) != sizeof start ||
+      std::memcmp(start, kMark, sizeof kMark) != 0)
+    std::rewind(m_file);
 }
 
 bool TextFile::ReadLine(char* buffer, size_t size) {
@@ -35,17 +51,19 @@ bool TextFile::ReadLine(char* buffer, size_t size) {
     int c = std::getc(m_file);
     if (c == EOF) break;
     if (c == '\r') {
+      // CR LF and a lone CR both end the line.
+      c = '\n';
       int next = std::getc(m_file);
-      if (next == '\n')
-        c = '\n';
-      else if (next != EOF)
-        std::ungetc(next, m_file);
+      if (next != '\n' && next != EOF) std::ungetc(next, m_file);
     }
     buffer[length++] = static_cast<char>(c);
     if (c == '\n') break;
   }
   buffer[length] = '\0';
-  return length > 0;
+  if (length == 0) return false;
+  if (m_atLineStart) ++m_lineNumber;
+  m_atLineStart = buffer[length - 1] == '\n';
+  return true;
 }
 
 bool TextFile::Write(std::string_view text) {

@@ -330,15 +330,24 @@ ScannerStatus ReadScanData(int startRow, std::span<uint8_t> destination, size_t&
   return status;
 }
 
-MRESULT ShortTransferResult() {
+// A scan that stopped early: the scanner's error stack names a reason the
+// user can act on, else `otherwise`.
+MRESULT StoppedScanResult(MRESULT otherwise) {
   switch (const MRESULT reason = StatusToResult(CheckScannerError())) {
     case MR_LID_OPEN:
     case MR_FEEDER_JAMMED:
     case MR_FEEDER_EMPTY:
       return reason;
     default:
-      return MR_SCAN_FAILED;
+      return otherwise;
   }
+}
+
+MRESULT ShortTransferResult() { return StoppedScanResult(MR_SCAN_FAILED); }
+
+// Data that stop inside a line are a stopped scan as well.
+MRESULT FailedTransferResult(ScannerStatus status) {
+  return status == SCN_END_OF_DATA ? StoppedScanResult(StatusToResult(status)) : StatusToResult(status);
 }
 
 uint32_t ByteSum(const uint8_t* bytes, size_t count) {
@@ -396,7 +405,7 @@ MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, i
     size_t delivered = 0;
     const ScannerStatus status = ReadScanData(startRow, {destination, total}, delivered);
     if (status != SCN_OK) {
-      return StatusToResult(status);
+      return FailedTransferResult(status);
     }
     return delivered == total ? MR_OKAY : ShortTransferResult();
   }
@@ -413,7 +422,7 @@ MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, i
     done += delivered;
     start = kContinueScan;
     if (status != SCN_OK) {
-      return StatusToResult(status);
+      return FailedTransferResult(status);
     }
     if (delivered != chunk) {
       return ShortTransferResult();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/error_info.h"
@@ -29,4 +30,9 @@ inline MRESULT RefuseValue(ErrorInfo& errors, MRESULT code, const char* file, co
   SetErrorFile(errors, file);
   SetErrorKey(errors, key);
   return code;
+}
+
+// A line refused whole, such as one that is no text: named by its number.
+inline MRESULT RefuseLine(ErrorInfo& errors, MRESULT code, const char* file, int lineNumber) {
+  return RefuseValue(errors, code, file, ("line " + std::to_string(lineNumber)).c_str());
 }

@@ -1,13 +1,14 @@
 // Reading the test configuration: its lines, the item files they name, the
 // item names derived from those files.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/ascii.h"
-#include "platform/c_number.h"
 #include "platform/text_file.h"
 #include "platform/ui_services.h"
+#include "testhandler/area_rules.h"
 #include "testhandler/test_handler.h"
 
 namespace {
@@ -38,6 +39,19 @@ std::string_view Trim(std::string_view text, std::string_view characters) {
 
 std::string_view WithoutLineEnd(const char* line) { return {line, std::strcspn(line, "\n")}; }
 
+// The number of areas a test file asks for: a whole number from 0 to the
+// plug-ins' limit, blanks around it allowed.
+MRESULT ParseAreaCount(std::string_view text, int16_t& count) {
+  text = Trim(text, " \t");
+  size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (digits == text.size() || text.find_first_not_of("0123456789", digits) != std::string_view::npos)
+    return MR_BAD_PARAM;
+  const long value = std::strtol(std::string(text).c_str(), nullptr, 10);
+  if (value < 0 || value > TestAreaSource::kMaxAreas) return MR_PARAM_OUT_OF_RANGE;
+  count = static_cast<int16_t>(value);
+  return MR_OKAY;
+}
+
 std::string Lower(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) c = platform::AsciiLower(c);
@@ -67,6 +81,13 @@ MRESULT NameItem(ActionItem& item, ErrorInfo& errors) {
 }  // namespace
 
 MRESULT TestHandler::ReadConfig(const char* path, ErrorInfo& errors) {
+  MRESULT result = ReadConfigFile(path, errors);
+  // The record sums up what stopped the reading, as a run's record does.
+  if (result != MR_OKAY) errors.code = result;
+  return result;
+}
+
+MRESULT TestHandler::ReadConfigFile(const char* path, ErrorInfo& errors) {
   ClearItems();
   platform::TextFile file;
   if (!path || !file.Open(path, platform::TextFile::Mode::Read)) {
@@ -75,7 +96,14 @@ MRESULT TestHandler::ReadConfig(const char* path, ErrorInfo& errors) {
   }
   MRESULT result = MR_OKAY;
   char line[kLineSize];
-  while (result == MR_OKAY && file.ReadLine(line, sizeof line)) result = ProcessLine(line, errors);
+  while (result == MR_OKAY && file.ReadLine(line, sizeof line)) {
+    if (!platform::HasControlCharacters(line)) {
+      result = ProcessLine(line, errors);
+    } else {
+      // Not a configuration at all: the line, not its bytes, is named.
+      result = RefuseLine(errors, MR_PARAM_UNRECOGNIZED, path, file.LineNumber());
+    }
+  }
   file.Close();
   // The key alone does not say where it was written.
   if (result == MR_PARAM_UNRECOGNIZED) SetErrorFile(errors, path);
@@ -83,6 +111,11 @@ MRESULT TestHandler::ReadConfig(const char* path, ErrorInfo& errors) {
 
   m_logger.reset();
   m_logger = std::make_unique<FileResultLogger>(m_loggerPath.c_str(), m_debugPrefix.c_str(), errors);
+  // The logger cannot be made without both keys; name the one this file lacks.
+  if (m_logger->Status() == MR_LOGIC_ERROR && (m_loggerPath.empty() || m_debugPrefix.empty())) {
+    SetErrorFile(errors, path);
+    SetErrorKey(errors, m_loggerPath.empty() ? "logger" : "debug");
+  }
   return m_logger->Status();
 }
 
@@ -169,15 +202,18 @@ MRESULT TestHandler::ReadScanItemFile(ActionItem& item, ErrorInfo& errors) {
   }
   const char* missing = item.name.empty() ? "name" : item.version.empty() ? "version" : nullptr;
   if (!missing) return MR_OKAY;
-  SetErrorKey(errors, missing);
-  return MR_PARM_NOT_FOUND;
+  return RefuseValue(errors, MR_PARM_NOT_FOUND, item.configFile.c_str(), missing);
 }
 
 MRESULT TestHandler::ReadTestItemFile(ActionItem& item, ErrorInfo& errors) {
   platform::TextFile file;
-  if (!file.Open(item.configFile, platform::TextFile::Mode::Read)) return MR_FILE_NOT_FOUND;
+  if (!file.Open(item.configFile, platform::TextFile::Mode::Read)) {
+    SetErrorFile(errors, item.configFile.c_str());
+    return MR_FILE_NOT_FOUND;
+  }
   // Every line, in any section; the last one of each key counts.
   char line[kLineSize];
+  std::string areaCount;
   while (file.ReadLine(line, sizeof line)) {
     std::string_view text = WithoutLineEnd(line);
     size_t equals = text.find('=');
@@ -187,10 +223,16 @@ MRESULT TestHandler::ReadTestItemFile(ActionItem& item, ErrorInfo& errors) {
     if (platform::EqualsIgnoreCase(key, "dll_name"))
       item.libraryName = value;
     else if (platform::EqualsIgnoreCase(key, "numareas"))
-      item.numAreas = static_cast<int16_t>(platform::CAtol(value.c_str()));
+      areaCount = value;
   }
   file.Close();
-  if (item.libraryName.empty()) return MR_PARM_NOT_FOUND;
+  // A count the file got wrong would otherwise read as a test that failed.
+  if (!areaCount.empty()) {
+    if (MRESULT refused = ParseAreaCount(areaCount, item.numAreas))
+      return RefuseValue(errors, refused, item.configFile.c_str(), "numareas");
+  }
+  if (item.libraryName.empty())
+    return RefuseValue(errors, MR_PARM_NOT_FOUND, item.configFile.c_str(), "dll_name");
   if (MRESULT result = LoadPlugin(item, errors)) return result;
   return NameItem(item, errors);
 }

@@ -40,8 +40,15 @@ FileResultLogger::FileResultLogger(const char* settingsPath, const char* debugPr
     m_status = MR_LOGIC_ERROR;
     return;
   }
-  ReadSettings(settingsPath, errors);
-  m_status = errors.code;
+  // The status is what this file's lookups found, whatever the caller's
+  // record held before; a failure goes on into that record.
+  ErrorInfo own{};
+  ReadSettings(settingsPath, own);
+  m_status = own.code;
+  if (m_status == MR_OKAY) return;
+  errors.code = own.code;
+  SetErrorFile(errors, own.file);
+  SetErrorKey(errors, own.key);
 }
 
 FileResultLogger::~FileResultLogger() = default;
@@ -76,11 +83,13 @@ MRESULT FileResultLogger::OpenTextFile(const char* subdir, const char* name) {
 MRESULT FileResultLogger::OpenTextFileIn(const char* baseDir, const char* subdir, const char* name) {
   // Drive paths and host paths each join with their own separator.
   std::string directory = platform::JoinPath(baseDir, subdir ? subdir : "");
+  m_textFilePath = directory;
   MRESULT result = EnsureDirectory(directory.c_str());
   if (result != MR_OKAY) return result;
-  std::string path = platform::JoinPath(directory, std::string(name ? name : "") + ".txt");
-  if (!m_textFile->Open(path, platform::TextFile::Mode::Append)) return MR_FILE_OPEN_ERROR;
-  m_textFilePath = path;
+  m_textFilePath = platform::JoinPath(directory, std::string(name ? name : "") + ".txt");
+  // Appending: a run in the same minute shares the file and must not lose
+  // what the earlier one wrote.
+  if (!m_textFile->Open(m_textFilePath, platform::TextFile::Mode::Append)) return MR_FILE_OPEN_ERROR;
   return MR_OKAY;
 }
 

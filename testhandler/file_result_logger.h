@@ -57,6 +57,7 @@ class FileResultLogger final : public ResultLogger {
   bool TextInLocalPath() const { return m_textInLocalPath; }
   bool IsTextFileOpen() const;
   // The text file last opened, in the form it was opened by; empty before.
+  // After OpenTextFile failed: the folder or file of its last attempt.
   const std::string& TextFilePath() const { return m_textFilePath; }
   const char* ResultsDir() const { return m_resultsDir; }
   const char* TextLocalPath() const { return m_textLocalPath; }

@@ -33,14 +33,23 @@ bool FillText(char (&field)[TestContext::kTextSize], const std::string& text, co
 
 MRESULT TestHandler::LoadPlugin(ActionItem& item, ErrorInfo& errors) {
   platform::FreeDynamicLibrary(item.library);
-  item.library = platform::LoadDynamicLibrary(m_libraryDir + item.libraryName);
+  // The whole path, so that the user sees where the library was looked for.
+  const std::string path = m_libraryDir + item.libraryName;
+  item.library = platform::LoadDynamicLibrary(path);
   if (!item.library) {
-    SetErrorFile(errors, item.libraryName.c_str());
-    return MR_FILE_NOT_FOUND;
+    // A file that is there but is no library is not a missing file.
+    const bool missing = platform::LastLibraryErrorCode() == platform::kLibraryNotFound;
+    SetErrorFile(errors, path.c_str());
+    SetErrorKey(errors, "dll_name");
+    return missing ? MR_FILE_NOT_FOUND : MR_DLL_BAD_INTERFACE;
   }
   auto getNameVersion = reinterpret_cast<GetTestNameVersionProc>(
       platform::FindSymbol(item.library, kGetTestNameVersionEntry));
-  if (!getNameVersion) return MR_DLL_BAD_INTERFACE;
+  if (!getNameVersion) {
+    SetErrorFile(errors, path.c_str());
+    SetErrorKey(errors, kGetTestNameVersionEntry);
+    return MR_DLL_BAD_INTERFACE;
+  }
   char name[kTestNameVersionSize] = {};
   char version[kTestNameVersionSize] = {};
   getNameVersion(name, version);
@@ -67,6 +76,8 @@ MRESULT TestHandler::CallPlugin(ActionItem& item, ErrorInfo& errors, const char*
     result = MR_FILE_NOT_FOUND;
   } else if (!(runTest = reinterpret_cast<RunTestProc>(
                    platform::FindSymbol(item.library, kRunTestEntry)))) {
+    SetErrorFile(errors, item.libraryName.c_str());
+    SetErrorKey(errors, kRunTestEntry);
     result = MR_DLL_BAD_INTERFACE;
   } else if (item.numAreas != 0) {
     result = m_areas.GetTestAreas(item.configFile.c_str(), item.numAreas, areas, errors, sources);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "platform/c_number.h"
 #include "platform/text_file.h"
 #include "testhandler/area_rules.h"
@@ -36,11 +37,16 @@ MRESULT TargetTable::Read(const char* path, ErrorInfo& errors) {
   // first header it has no name, and an empty name is found by no lookup.
   std::string name;
   bool pending = false;
+  int entries = 0;
   char line[kLineSize];
+  // The entry that still awaits its area, as its header reads.
+  auto missingArea = [&] { return RefuseValue(errors, MR_MISSING_AREAS, path, ("[" + name + "]").c_str()); };
   while (file.ReadLine(line, sizeof line)) {
     line[std::strcspn(line, "\n")] = '\0';
+    if (platform::HasControlCharacters(line))
+      return RefuseLine(errors, MR_BAD_PARAM, path, file.LineNumber());
     if (line[0] == '[') {
-      if (pending) return MR_MISSING_AREAS;
+      if (pending) return missingArea();
       name.assign(line + 1, std::strcspn(line + 1, "]"));
       // A header must name its entry.
       if (name.empty()) return RefuseValue(errors, MR_BAD_PARAM, path, line);
@@ -62,8 +68,12 @@ MRESULT TargetTable::Read(const char* path, ErrorInfo& errors) {
     entry.right = xywh[0] + xywh[2];
     entry.bottom = xywh[1] + xywh[3];
     pending = false;
+    ++entries;
   }
-  return pending ? MR_MISSING_AREAS : MR_OKAY;
+  if (pending) return missingArea();
+  // A description without a single entry is an empty or damaged file.
+  if (entries == 0) return RefuseValue(errors, MR_MISSING_AREAS, path, "area");
+  return MR_OKAY;
 }
 
 void TargetTable::SetOffset(float x, float y) {

@@ -1,7 +1,5 @@
 #include "testhandler/test_area.h"
 
-#include <cstdio>
-
 #include "common/param_file.h"
 #include "imaging/bitmap.h"
 #include "testhandler/area_rules.h"
@@ -34,11 +32,13 @@ int32_t DepthCodeOfBits(int32_t bits) {
 
 }  // namespace
 
+std::string TestAreaSection(int index) { return "[TEST_AREA_" + std::to_string(index + 1) + "]"; }
+
 MRESULT ReadTestArea(const char* configFile, int index, TestAreaSpec& spec, ErrorInfo& errors) {
   spec = TestAreaSpec();
   ParamFile file(configFile, &errors);
-  char section[32];
-  std::snprintf(section, sizeof section, "[TEST_AREA_%d]", index + 1);
+  const std::string header = TestAreaSection(index);
+  const char* section = header.c_str();
   MRESULT result = MR_OKAY;
   const char* refusedKey = nullptr;
   auto refuse = [&](MRESULT code, const char* key) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "common/error_info.h"
@@ -25,6 +27,9 @@ struct TestAreaSpec {
   bool hasInverse = false;
   bool inverse = false;
 };
+
+// The header of the section of area `index`: "[TEST_AREA_<index + 1>]".
+std::string TestAreaSection(int index);
 
 // Reads section "[TEST_AREA_<index + 1>]" of `configFile` into `spec`.
 // Returns MR_PARAM_OUT_OF_RANGE or MR_BAD_PARAM for values it refuses; codes

@@ -133,8 +133,10 @@ MRESULT TestAreaSource::GetTestAreas(const char* configFile, int16_t numAreas,
     std::unique_ptr<MBitmap> area;
     MRESULT result = ReadTestArea(configFile, i, spec, errors);
     if (sources) sources[i].element = spec.element;
-    if (result == MR_OKAY) result = CutTestArea(spec, area, sources ? &sources[i].slot : nullptr);
     if (result != MR_OKAY) return result;
+    result = CutTestArea(spec, area, sources ? &sources[i].slot : nullptr);
+    // The section whose area could not be cut, in place of what its lookups left.
+    if (result != MR_OKAY) return RefuseValue(errors, result, configFile, TestAreaSection(i).c_str());
     areas[i] = area.release();
   }
   return MR_OKAY;

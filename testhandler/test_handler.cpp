@@ -74,7 +74,13 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
 
   // Without a logger there is no configuration to run.
   MRESULT result = m_logger ? m_logger->Status() : MR_LOGIC_ERROR;
-  if (result == MR_OKAY) result = m_logger->OpenTextFile(kResultsSubdir, textFileName.c_str());
+  if (result == MR_OKAY) {
+    result = m_logger->OpenTextFile(kResultsSubdir, textFileName.c_str());
+    if (result != MR_OKAY) {
+      errors.code = result;
+      SetErrorFile(errors, m_logger->TextFilePath().c_str());
+    }
+  }
   if (result == MR_OKAY) {
     m_lastRun.textFilePath = m_logger->TextFilePath();
     sink.WriteHeader(m_logger.get(), start);
@@ -89,8 +95,8 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
       m_stage = StageRecord{};
       const auto began = std::chrono::steady_clock::now();
       MRESULT r = item ? Execute(*item, errors, textFileName.c_str()) : MR_UNKNOWN_ERROR;
-      // The stage as its sink hears of its end; a stopping code that the
-      // record does not hold yet is the stage's code.
+      // The stage as its sink hears of its end; a test that failed through
+      // its returned code alone has that code.
       auto ended = [&](ItemStatus status) {
         sink.ReportStatus(name.c_str(), kind, status, errors);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
@@ -105,8 +111,11 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
         stage.seconds = took.count();
       };
       if (r != MR_OKAY && r < kFirstTestFailure) {
-        ended(DPF_FAILED);
+        // The record carries the stopping code before the stage is reported,
+        // so that its status line names what stopped the run.
+        errors.code = r;
         AppendErrorCode(errors, r);
+        ended(DPF_FAILED);
         result = r;
         break;
       }
@@ -150,7 +159,12 @@ MRESULT TestHandler::Execute(ActionItem& item, ErrorInfo& errors, const char* te
     case ITEM_REQTEST: return CallPlugin(item, errors, kResultsSubdir, textFileName);
     case ITEM_SCAN:
     case ITEM_REQSCAN: return Scan(item);
-    case ITEM_READFILE: return ReadImageFile(item);
+    case ITEM_READFILE: {
+      const MRESULT result = ReadImageFile(item);
+      // The image that could not be read.
+      if (result != MR_OKAY) SetErrorFile(errors, item.configFile.c_str());
+      return result;
+    }
   }
   return MR_UNKNOWN_ERROR;
 }

@@ -66,6 +66,7 @@ class TestHandler {
   TestAreaSource& Areas() { return m_areas; }
 
  private:
+  MRESULT ReadConfigFile(const char* path, ErrorInfo& errors);
   MRESULT ProcessLine(const char* line, ErrorInfo& errors);
   MRESULT AddItem(ItemKind kind, std::string_view value, ErrorInfo& errors);
   MRESULT ReadImageItemFile(ActionItem& item, ErrorInfo& errors);

@@ -241,6 +241,7 @@ TEST_F(ParamFileTest, MissingFile) {
   ParamFile file(path.c_str(), &m_errors);
   EXPECT_EQ(file.Status(), MR_FILE_OPEN_ERROR);
   EXPECT_EQ(m_errors.code, MR_FILE_OPEN_ERROR);
+  EXPECT_EQ(std::string(m_errors.file), path);  // named at once, for callers that stop there
   int32_t value = 5;
   file.GetLong("[S]", "a", value);
   EXPECT_EQ(value, 5);

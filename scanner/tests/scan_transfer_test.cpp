@@ -250,6 +250,7 @@ struct StopCase {
   int32_t lines;                   // 10 travel in one read, 201 in chunks
   std::vector<std::string> stack;  // answers to the error-stack inquiries
   MRESULT expected;
+  bool insideARunLengthLine = false;  // else whole uncompressed lines are short
 };
 
 class ShortScanTest : public testing::TestWithParam<StopCase> {};
@@ -259,9 +260,10 @@ TEST_P(ShortScanTest, TheScannersReasonOrScanFailed) {
   ScriptedScanner scanner;
   ASSERT_EQ(BindScannerLibrary(), SCN_OK);
   scanner.Answer(Esc("*s257d0V"));
-  scanner.Answer(Esc("*s10308p0V"));
+  scanner.Answer(Esc(c.insideARunLengthLine ? "*s10308p1V" : "*s10308p0V"));
   scanner.Answer(Esc("*s1025d300V"));
-  scanner.Answer(std::string(1000, 'x'));
+  // Run-length data: a literal run of 129 bytes, less than half a line.
+  scanner.Answer(c.insideARunLengthLine ? "\x80" + std::string(129, 'x') : std::string(1000, 'x'));
   scanner.Answer("");  // the scanner stops sending
   for (const std::string& answer : c.stack) {
     scanner.Answer(Esc(answer));
@@ -280,7 +282,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // A stray command's error is no reason for missing data.
                     StopCase{"CommandError", 10, {"*s257d1V", "*s261d0V"}, MR_SCAN_FAILED},
                     StopCase{"EmptyStack", 201, {"*s257d0V"}, MR_SCAN_FAILED},
-                    StopCase{"StackUnreadable", 10, {}, MR_SCAN_FAILED}),
+                    StopCase{"StackUnreadable", 10, {}, MR_SCAN_FAILED},
+                    StopCase{"LidOpenInsideALine", 10, {"*s257d1V", "*s261d1027V"}, MR_LID_OPEN, true},
+                    StopCase{"LidOpenInsideALineChunked", 201, {"*s257d1V", "*s261d1027V"},
+                             MR_LID_OPEN, true},
+                    StopCase{"FeederJammedInsideALine", 10, {"*s257d1V", "*s261d1024V"},
+                             MR_FEEDER_JAMMED, true},
+                    // Without a reason of the scanner's the line simply ended.
+                    StopCase{"EmptyStackInsideALine", 10, {"*s257d0V"}, MR_SCANNER_FAILED, true}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OneViewTransfer, FailedReadIsNoScanner) {

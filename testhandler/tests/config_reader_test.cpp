@@ -83,7 +83,7 @@ TEST_F(ConfigReaderTest, ItemLinesUseTheDirectoriesAsTheyStand) {
 
 TEST_F(ConfigReaderTest, TestItemTakesLibraryAreasAndVersion) {
   WriteTestFile("refernce.cfg", "one.dll",
-                "[TEST_AREA_1]\nDLL_NAME=mtf.dll\nnumareas=70000\nnumareas=3x\nnumareas =9\n");
+                "[TEST_AREA_1]\nDLL_NAME=mtf.dll\nnumareas=70000\nnumareas= 3 \nnumareas =9\n");
   ASSERT_EQ(ReadConfig("reqtest refernce.cfg\n"), MR_OKAY);
   const ActionItem& item = Item(0);
   EXPECT_EQ(item.kind, ITEM_REQTEST);
@@ -94,10 +94,18 @@ TEST_F(ConfigReaderTest, TestItemTakesLibraryAreasAndVersion) {
   EXPECT_NE(item.library, nullptr);
 }
 
-TEST_F(ConfigReaderTest, AreaCountKeepsSixteenBits) {
+// A count that would not survive 16 bits, or that the plug-ins cannot take,
+// is the configuration's mistake and is named, not cut to a count that makes
+// the test fail.
+TEST_F(ConfigReaderTest, AreaCountOutsideThePlugInsRangeIsRefused) {
   WriteTestFile("mtf.cfg", "mtf.dll", "numareas=70000\n");
+  EXPECT_EQ(ReadConfig("test mtf.cfg\n"), MR_PARAM_OUT_OF_RANGE);
+  EXPECT_STREQ(m_errors.file, "C:\\util\\mtf.cfg");
+  EXPECT_STREQ(m_errors.key, "numareas");
+  EXPECT_EQ(m_errors.code, MR_PARAM_OUT_OF_RANGE);
+  WriteTestFile("mtf.cfg", "mtf.dll", "numareas=50\n");
   ASSERT_EQ(ReadConfig("test mtf.cfg\n"), MR_OKAY);
-  EXPECT_EQ(Item(0).numAreas, static_cast<int16_t>(70000));
+  EXPECT_EQ(Item(0).numAreas, 50);
 }
 
 TEST_F(ConfigReaderTest, ScanScriptGivesNameAndVersionAsWritten) {
@@ -110,6 +118,32 @@ TEST_F(ConfigReaderTest, ScanScriptGivesNameAndVersionAsWritten) {
   EXPECT_EQ(Item(1).name, " two  blanks ");
   EXPECT_EQ(Item(1).version, "2");
   EXPECT_EQ(m_handler.ItemNames(), (Names{"Top_High_Res", " two  blanks "}));
+}
+
+// Files saved by editors on Windows: a byte-order mark first, and old-style
+// lone CR line ends, in every file the configuration reads.
+TEST_F(ConfigReaderTest, ByteOrderMarksAndCarriageReturnLineEnds) {
+  const std::string mark = "\xEF\xBB\xBF";
+  m_c.Write("util/logger.ini",
+            mark + "[LOGGER_SECTION]\rdatabase_source_name=db\rresults_dir=C:\\results\r"
+                   "db_local_path=C:\\db\rtext_local_path=C:\\local\rdatabase_logon=op\r"
+                   "database_password=pw\rsave_to_database=FALSE\rsave_to_textfile=TRUE\r"
+                   "save_tiffs=ALWAYS\rsave_intermediate=NEVER\r");
+  m_c.Write("util/top.txt", mark + "Name Top_High_Res\rVersion 1.0\r");
+  m_c.Write("util/mtf.cfg", mark + "dll_name=mtf.dll\rnumareas=2\r");
+  m_c.Write("util/target.txt", mark + "[white]\rarea=1 2 0.5 0.25\r");
+  m_c.Write("util/testy.alf", mark + "params \\util\\\rexe \\lib\\\rdebug \\debug\\\r"
+                              "logger \\util\\logger.ini\rtarget \\util\\target.txt\r"
+                              "scan top.txt\rtest mtf.cfg\r");
+  ASSERT_EQ(m_handler.ReadConfig(kConfigPath, m_errors), MR_OKAY) << m_errors.file << m_errors.key;
+  EXPECT_EQ(m_handler.ItemNames(), (Names{"Top_High_Res", "mtf"}));
+  EXPECT_EQ(Item(0).version, "1.0");
+  EXPECT_EQ(Item(1).libraryName, "mtf.dll");
+  EXPECT_EQ(Item(1).numAreas, 2);
+  EXPECT_EQ(m_handler.Logger()->SaveTiffs(), SAVE_ALWAYS);
+  FloatRect white;
+  ASSERT_EQ(m_handler.Areas().Targets().Find("white", white), MR_OKAY);
+  EXPECT_FLOAT_EQ(white.bottom, 2.25f);
 }
 
 struct ItemFileCase {
@@ -138,7 +172,7 @@ TEST_P(ItemFiles, FailuresNameWhatFailed) {
   EXPECT_EQ(ReadConfig(c.line + "test mtf.cfg\n"), c.expected);
   EXPECT_STREQ(m_errors.file, c.file);
   EXPECT_STREQ(m_errors.key, c.key);
-  EXPECT_EQ(m_errors.code, MR_OKAY);
+  EXPECT_EQ(m_errors.code, c.expected);
   // The failing item is listed; reading stopped there.
   EXPECT_EQ(m_handler.Items().size(), 1u);
   EXPECT_EQ(m_handler.ItemNames().size(), 1u);
@@ -149,14 +183,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ItemFileCase{"image_missing", "file none.tif\n", MR_FILE_NOT_FOUND, "C:\\util\\none.tif", ""},
         ItemFileCase{"script_missing", "scan none.txt\n", MR_FILE_NOT_FOUND, "C:\\util\\none.txt", ""},
-        ItemFileCase{"script_without_name", "scan noname.txt\n", MR_PARM_NOT_FOUND, "", "name"},
-        ItemFileCase{"script_without_version", "scan noversion.txt\n", MR_PARM_NOT_FOUND, "",
-                     "version"},
-        ItemFileCase{"test_file_missing", "test none.cfg\n", MR_FILE_NOT_FOUND, "", ""},
-        ItemFileCase{"key_ending_in_blank", "test blank.cfg\n", MR_PARM_NOT_FOUND, "", ""},
-        ItemFileCase{"library_missing", "test missing.cfg\n", MR_FILE_NOT_FOUND, "missing.dll", ""},
-        ItemFileCase{"library_without_version", "reqtest noversion.cfg\n", MR_DLL_BAD_INTERFACE, "",
-                     ""}),
+        ItemFileCase{"script_without_name", "scan noname.txt\n", MR_PARM_NOT_FOUND,
+                     "C:\\util\\noname.txt", "name"},
+        ItemFileCase{"script_without_version", "scan noversion.txt\n", MR_PARM_NOT_FOUND,
+                     "C:\\util\\noversion.txt", "version"},
+        ItemFileCase{"test_file_missing", "test none.cfg\n", MR_FILE_NOT_FOUND, "C:\\util\\none.cfg", ""},
+        ItemFileCase{"key_ending_in_blank", "test blank.cfg\n", MR_PARM_NOT_FOUND,
+                     "C:\\util\\blank.cfg", "dll_name"},
+        // Libraries by the path they were looked for at.
+        ItemFileCase{"library_missing", "test missing.cfg\n", MR_FILE_NOT_FOUND,
+                     "C:\\lib\\missing.dll", "dll_name"},
+        ItemFileCase{"library_without_version", "reqtest noversion.cfg\n", MR_DLL_BAD_INTERFACE,
+                     "C:\\lib\\noversion.dll", "GetTestNameVersion"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigReaderTest, LibraryWithoutVersionStaysLoaded) {
@@ -172,7 +210,8 @@ TEST_F(ConfigReaderTest, ConfigurationNamedAsItsOwnItemFile) {
   EXPECT_EQ(m_handler.ItemNames(), Names{"testy"});
   EXPECT_EQ(ReadConfig("scan testy.alf\n"), MR_PARM_NOT_FOUND);
   EXPECT_EQ(ReadConfig("test testy.alf\n"), MR_PARM_NOT_FOUND);
-  EXPECT_EQ(ReadConfig("target \\util\\testy.alf\n"), MR_OKAY);
+  // Read as a target description it holds no entry at all.
+  EXPECT_EQ(ReadConfig("target \\util\\testy.alf\n"), MR_MISSING_AREAS);
 }
 
 struct NameCase {

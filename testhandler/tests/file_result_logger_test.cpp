@@ -147,6 +147,20 @@ TEST_F(ResultLoggerTest, KeyWithoutValueCountsAsMissingAndTheLastMissingKeyIsNam
   EXPECT_STREQ(m_errors.key, "save_intermediate");
 }
 
+// The status is the settings file's own: a code the caller's record held
+// before does not fail a good file, and a failure still reaches the record.
+TEST_F(ResultLoggerTest, StatusIsTheSettingsFilesOwn) {
+  m_errors.code = MR_REFERENCE_TEST_FAILED;
+  SetErrorKey(m_errors, "earlier");
+  EXPECT_EQ(MakeLogger()->Status(), MR_OKAY);
+  EXPECT_EQ(m_errors.code, MR_REFERENCE_TEST_FAILED);
+  EXPECT_STREQ(m_errors.key, "earlier");
+  EXPECT_EQ(MakeLogger({{"save_tiffs", "<omit>"}})->Status(), MR_PARM_NOT_FOUND);
+  EXPECT_EQ(m_errors.code, MR_PARM_NOT_FOUND);
+  EXPECT_STREQ(m_errors.file, kSettingsPath);
+  EXPECT_STREQ(m_errors.key, "save_tiffs");
+}
+
 TEST_F(ResultLoggerTest, MissingSettingsFileGives104NamingIt) {
   FileResultLogger logger("C:\\util\\absent.txt", "dbg", m_errors);
   EXPECT_EQ(logger.Status(), MR_FILE_NOT_FOUND);
@@ -198,6 +212,10 @@ TEST_P(ResultLoggerPlacement, ResultsDirThenLocalPath) {
   EXPECT_EQ(logger->TextInLocalPath(), c.inLocalPath);
   EXPECT_EQ(logger->IsTextFileOpen(), c.expected == MR_OKAY);
   if (c.expected != MR_OKAY) {
+    // The last attempt is named: the local folder, or the file in it.
+    const std::string named = c.expected == MR_NO_DIRECTORY ? "D:\\gone\\local\\Diag"
+                                                            : "D:\\local\\Diag\\L0001405.txt";
+    EXPECT_EQ(logger->TextFilePath(), named);
     EXPECT_EQ(logger->WriteLine("lost"), MR_FILE_NOT_FOUND);
     EXPECT_EQ(logger->WriteFinalStatus(MR_OKAY), MR_OKAY);
     return;

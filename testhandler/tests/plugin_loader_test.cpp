@@ -54,7 +54,8 @@ TEST_F(PluginLoaderTest, LibraryWithoutRunTestFailsWhenCalled) {
   ASSERT_EQ(ReadConfig("test norun.cfg\n"), MR_OKAY);
   EXPECT_EQ(Item(0).version, "0.1");
   EXPECT_EQ(Call(0), MR_DLL_BAD_INTERFACE);
-  EXPECT_STREQ(m_errors.file, "");
+  EXPECT_STREQ(m_errors.file, "norun.dll");
+  EXPECT_STREQ(m_errors.key, "RunTest");
 }
 
 TEST_F(PluginLoaderTest, VersionWithoutItsZeroIsCut) {
@@ -234,10 +235,17 @@ TEST_F(PluginLoaderTest, MoreAreasThanTheArrayHoldsAreRefused) {
   std::string sections;
   for (int i = 1; i <= 51; ++i) sections += BedArea(i, "scanner_bed", "0 0");
   WriteTestFile("mtf.cfg", "pixels.dll", "numareas=51\n" + sections);
+  EXPECT_EQ(ReadConfig("test mtf.cfg\n"), MR_PARAM_OUT_OF_RANGE);
+  EXPECT_STREQ(m_errors.key, "numareas");
+  ClearErrorInfo(m_errors);
+  // An item that holds more all the same is refused when called.
+  WriteTestFile("mtf.cfg", "pixels.dll", "numareas=50\n" + sections);
   ASSERT_EQ(ReadConfig("test mtf.cfg\n"), MR_OKAY);
+  Item(0).numAreas = 51;
   EXPECT_EQ(Call(0), MR_PARAM_OUT_OF_RANGE);
   EXPECT_STREQ(m_errors.key, "numareas");
   EXPECT_TRUE(SavedImages().empty());
+  ClearErrorInfo(m_errors);
   // Fifty fill the array.
   WriteTestFile("mtf.cfg", "pixels.dll", "numareas=50\n" + sections);
   ASSERT_EQ(ReadConfig("test mtf.cfg\n"), MR_OKAY);

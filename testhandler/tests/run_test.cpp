@@ -87,9 +87,33 @@ TEST_F(RunTest, ErrorCodeStopsTheRun) {
   EXPECT_EQ(Run(), MR_REFERENCE_TEST_FAILED);
   EXPECT_EQ(m_sink.events,
             (Names{"header", "Top_High_Res 2 RUNNING", "Top_High_Res 2 PASSED", "progress 33",
-                   "refernce 1 RUNNING", "refernce 1 FAILED", "final 214"}));
+                   "refernce 1 RUNNING", "refernce 1 FAILED code 214 #214", "final 214"}));
   EXPECT_EQ(m_errors.codeCount, 1);
   EXPECT_EQ(m_errors.codes[0], MR_REFERENCE_TEST_FAILED);
+  EXPECT_NE(ResultsText().find(kFailedStatus), std::string::npos);
+}
+
+// Runs of one minute share their text file: a run that stops adds to what an
+// earlier run wrote there. Files of this minute and the next stand ready, so
+// that the run finds one whichever minute it starts in.
+TEST_F(RunTest, StoppedRunKeepsAnEarlierRunsResults) {
+  WriteCodeTest("refernce", MR_REFERENCE_TEST_FAILED);
+  ASSERT_EQ(ReadConfig("scan top.txt\ntest refernce.cfg\n"), MR_OKAY);
+  const std::time_t now = std::time(nullptr);
+  const std::string earlier = "EARLIER RUN\r\n";
+  std::vector<std::string> files;
+  for (std::time_t minute : {now, now + 60}) {
+    files.push_back("results/Diag/" + RunFileName("", minute) + ".txt");
+    m_c.Write(files.back(), earlier);
+  }
+  EXPECT_EQ(Run(), MR_REFERENCE_TEST_FAILED);
+  size_t grown = 0;
+  for (const std::string& file : files) {
+    const std::string text = m_c.Read(file);
+    EXPECT_EQ(text.substr(0, earlier.size()), earlier) << file;
+    if (text.size() > earlier.size()) ++grown;
+  }
+  EXPECT_EQ(grown, 1u);
   EXPECT_NE(ResultsText().find(kFailedStatus), std::string::npos);
 }
 
@@ -213,9 +237,11 @@ TEST_F(RunTest, UnreadableImageFileStopsTheRun) {
   MRESULT result = Run();
   EXPECT_NE(result, MR_OKAY);
   EXPECT_LT(result, MR_FAILED_TEST);
-  EXPECT_EQ(m_sink.events, (Names{"header", "bad 3 RUNNING", "bad 3 FAILED",
-                                  "final " + std::to_string(result)}));
+  const std::string code = std::to_string(result);
+  EXPECT_EQ(m_sink.events, (Names{"header", "bad 3 RUNNING", "bad 3 FAILED code " + code + " #" + code,
+                                  "final " + code}));
   EXPECT_EQ(m_handler.Areas().Count(), 0);  // the earlier bitmaps are gone
+  EXPECT_STREQ(m_errors.file, "C:\\util\\bad.tif");
 }
 
 TEST_F(RunTest, ScanFillsAtMostEightSlots) {
@@ -238,8 +264,9 @@ TEST_F(RunTest, FailedScanStopsTheRun) {
   SetCurrentImage(4, 4);
   ASSERT_EQ(ReadConfig("scan top.txt\ntest a.cfg\n"), MR_OKAY);
   EXPECT_EQ(Run(), MR_SCAN_FAILED);
-  EXPECT_EQ(m_sink.events, (Names{"header", "Top_High_Res 2 RUNNING", "Top_High_Res 2 FAILED",
-                                  "final 307"}));
+  // The stage's report already carries the code that stops the run.
+  EXPECT_EQ(m_sink.events, (Names{"header", "Top_High_Res 2 RUNNING",
+                                  "Top_High_Res 2 FAILED code 307 #307", "final 307"}));
   EXPECT_EQ(m_handler.Areas().Count(), 0);
 }
 

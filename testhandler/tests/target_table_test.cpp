@@ -97,8 +97,11 @@ TEST_P(TargetTableFailures, StopAtTheFirst) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TargetTableFailures,
     ::testing::Values(
-        FailCase{"header_after_header", "[a]\n[b]\narea=1 1 1 1\n", MR_MISSING_AREAS, nullptr, 0},
-        FailCase{"header_at_end", "[a]\narea=1 1 1 1\n[b]\n", MR_MISSING_AREAS, nullptr, 1},
+        FailCase{"header_after_header", "[a]\n[b]\narea=1 1 1 1\n", MR_MISSING_AREAS, "[a]", 0},
+        FailCase{"header_at_end", "[a]\narea=1 1 1 1\n[b]\n", MR_MISSING_AREAS, "[b]", 1},
+        FailCase{"empty", "", MR_MISSING_AREAS, "area", 0},
+        FailCase{"no_entry", "; patches follow\n\n", MR_MISSING_AREAS, "area", 0},
+        FailCase{"not_text", "[a]\narea=1 1 1 1\n\x89\x01\x02\x1b[2J\n", MR_BAD_PARAM, "line 3", 1},
         FailCase{"x_too_large", "[a]\narea=8.6 0 0 0\n", MR_PARAM_OUT_OF_RANGE, "area", 0},
         FailCase{"width_too_large", "[a]\narea=0 0 8.51 1\n", MR_PARAM_OUT_OF_RANGE, "area", 0},
         FailCase{"height_too_large", "[a]\narea=0 0 1 14.01\n", MR_PARAM_OUT_OF_RANGE, "area", 0},
@@ -108,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                  MR_PARAM_OUT_OF_RANGE, "area", 1},
         FailCase{"header_after_unheaded_areas",
                  "area=1 1 1 1\n[a]\narea=1 1 1 1\narea=2 2 1 1\n[b]\n[c]\n", MR_MISSING_AREAS,
-                 nullptr, 3},
+                 "[b]", 3},
         FailCase{"nameless_header", "[]\narea=1 1 1 1\n", MR_BAD_PARAM, "[]", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -464,6 +464,8 @@ TEST_F(GetTestAreasTest, StopsAtTheFirstFailureKeepingEarlierAreas) {
   EXPECT_NE(m_areas[0], nullptr);
   EXPECT_EQ(m_areas[1], nullptr);
   EXPECT_EQ(m_areas[2], nullptr);
+  EXPECT_EQ(m_errors.file, m_config);
+  EXPECT_STREQ(m_errors.key, "[TEST_AREA_2]");
 }
 
 TEST_F(GetTestAreasTest, ReadRefusalStopsBeforeCutting) {
@@ -473,8 +475,11 @@ TEST_F(GetTestAreasTest, ReadRefusalStopsBeforeCutting) {
   EXPECT_EQ(m_areas[0], nullptr);
 }
 
+// The section is named, not the key its lookups last missed.
 TEST_F(GetTestAreasTest, SectionWithoutElementFailsWith202) {
   EXPECT_EQ(Get("[TEST_AREA_1]\narea=1 1 1 1\n", 1), MR_TARGET_ELEMENT_NOT_FOUND);
+  EXPECT_EQ(m_errors.file, m_config);
+  EXPECT_STREQ(m_errors.key, "[TEST_AREA_1]");
 }
 
 TEST_F(GetTestAreasTest, MoreAreasThanThePluginArrayHoldsAreRefused) {

@@ -73,7 +73,9 @@ class MtfTest {
       if (m_errors.code == MR_OKAY && m_y.number > 0) Evaluate(m_y, 1 + m_x.number);
     }
     WriteReport();
-    return MR_OKAY;
+    // Areas the configuration did not provide are its mistake, not the
+    // scanner's: such a code stops the run instead of failing the test.
+    return m_errors.code != MR_FAILED_TEST ? m_errors.code : MR_OKAY;
   }
 
  private:
@@ -108,6 +110,7 @@ class MtfTest {
   void CheckRange(const char* key, double value, double bound) {
     if (value >= 0.0 && value <= bound) return;
     m_errors.code = MR_PARAM_OUT_OF_RANGE;
+    SetErrorFile(m_errors, m_context.configFile);
     SetErrorKey(m_errors, key);
   }
 
@@ -121,7 +124,9 @@ class MtfTest {
   void Fail(MRESULT code, const char* key = nullptr) {
     m_errors.code = code;
     AppendErrorCode(m_errors, code);
-    if (key) SetErrorKey(m_errors, key);
+    if (!key) return;
+    SetErrorFile(m_errors, m_context.configFile);
+    SetErrorKey(m_errors, key);
   }
 
   // False when the sets are not to be measured.

@@ -71,7 +71,11 @@ class ReferenceTest {
       : m_context(context), m_errors(context.errors), m_report(context.logger) {}
 
   MRESULT Run() {
-    if (!Readable(m_context.configFile) || !Readable(m_context.indTargetFile)) {
+    for (const char* path : {m_context.configFile, m_context.indTargetFile}) {
+      if (Readable(path)) continue;
+      // Named, so that the user knows which file to look at.
+      m_errors->code = MR_FILE_PRIV_ERROR;
+      SetErrorFile(*m_errors, path);
       return MR_FILE_PRIV_ERROR;
     }
     if (MRESULT result = ReadParameters(); result != MR_OKAY) return result;

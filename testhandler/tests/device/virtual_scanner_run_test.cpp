@@ -30,13 +30,17 @@ class VirtualScannerRun : public HandlerFixture {
 // the script's scan line.
 TEST_F(VirtualScannerRun, ScannerFaultStopsTheRun) {
   const std::map<std::string, MRESULT> expected = {
-      {"absent", MR_NO_SCANNER}, {"busy", MR_SCANNER_IN_USE}};
+      {"absent", MR_NO_SCANNER}, {"busy", MR_SCANNER_IN_USE}, {"lid-open", MR_LID_OPEN}};
   const char* profile = std::getenv("ZQSCAN_PROFILE");
   auto found = expected.find(profile ? profile : "");
-  if (found == expected.end()) GTEST_SKIP() << "needs ZQSCAN_PROFILE absent or busy";
+  if (found == expected.end()) GTEST_SKIP() << "needs ZQSCAN_PROFILE absent, busy or lid-open";
   EXPECT_EQ(m_handler.Run("All", m_sink, m_errors), found->second);
+  // The record sums up the stop; no file or key is concerned.
+  EXPECT_EQ(m_errors.code, found->second);
   EXPECT_EQ(m_errors.codeCount, 1);
   EXPECT_EQ(m_errors.codes[0], found->second);
+  EXPECT_STREQ(m_errors.file, "");
+  EXPECT_STREQ(m_errors.key, "");
   EXPECT_EQ(m_handler.Areas().Count(), 0);
 }
 

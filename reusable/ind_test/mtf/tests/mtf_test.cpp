@@ -425,6 +425,7 @@ TEST_P(MtfRanges, CheckedInTableOrder) {
   EXPECT_EQ(m_call.errors.code, c.code);
   if (c.code == MR_PARAM_OUT_OF_RANGE) {
     EXPECT_STREQ(m_call.errors.key, c.key);
+    EXPECT_EQ(std::string(m_call.errors.file), m_folder / "mtf.prm");
     EXPECT_EQ(Lines(), std::vector<std::string>{"[MTF_TEST]"});  // no report
   }
 }
@@ -458,12 +459,15 @@ TEST_F(MtfPlugin, MissingFileFailsWith104) {
 }
 
 // More areas asked for than the context holds: nothing missing is touched,
-// the set fails with its key named.
+// the set fails with its key and file named, and the code is returned, so
+// that the mistake of the configuration stops the run rather than reading
+// as a failed measurement.
 TEST_F(MtfPlugin, SetsLargerThanTheContextFailClearly) {
   StandardAreas();  // one X and one Y area
-  ASSERT_EQ(Run(Section("0.25", "1", "5000")), MR_OKAY);  // y_num 5000 passes the range check
+  ASSERT_EQ(Run(Section("0.25", "1", "5000")), MR_MISSING_AREAS);  // y_num 5000 passes the range check
   EXPECT_EQ(m_call.errors.code, MR_MISSING_AREAS);
   EXPECT_STREQ(m_call.errors.key, "y_num");
+  EXPECT_EQ(std::string(m_call.errors.file), m_folder / "mtf.prm");
   ASSERT_EQ(m_call.errors.codeCount, 1);
   EXPECT_EQ(m_call.errors.codes[0], MR_MISSING_AREAS);
   // The X set was measured and reported; the Y set was not.
@@ -474,14 +478,14 @@ TEST_F(MtfPlugin, SetsLargerThanTheContextFailClearly) {
 
 TEST_F(MtfPlugin, XSetLargerThanTheContext) {
   StandardAreas();
-  ASSERT_EQ(Run(Section("0.25", "3", "0")), MR_OKAY);
+  ASSERT_EQ(Run(Section("0.25", "3", "0")), MR_MISSING_AREAS);
   EXPECT_EQ(m_call.errors.code, MR_MISSING_AREAS);
   EXPECT_STREQ(m_call.errors.key, "x_num");
   EXPECT_EQ(Lines().at(9), "Test Status:");  // nothing measured, nothing listed
 }
 
 TEST_F(MtfPlugin, MissingReferenceArea) {
-  ASSERT_EQ(Run(Section("0.25", "0", "0")), MR_OKAY);
+  ASSERT_EQ(Run(Section("0.25", "0", "0")), MR_MISSING_AREAS);
   EXPECT_EQ(m_call.errors.code, MR_MISSING_AREAS);
   EXPECT_STREQ(m_call.errors.key, "ref_num");
 }

@@ -276,15 +276,18 @@ TEST_F(RefernceTest, WithoutAnAreaNothingIsMeasured) {
 }
 
 TEST_F(RefernceTest, ParameterFiles) {
-  // Unreadable files come first and leave the record alone.
+  // Unreadable files come first; the record names the one that stopped the test.
   m_call.SetConfigFile(m_folder / "none.prm");
   m_call.SetIndTargetFile(m_folder.Write("target.prm", "[REFERNCE TEST]\nx_delta=0\ny_delta=0\n"));
   EXPECT_EQ(m_library.RunTest(m_call.Context()), MR_FILE_PRIV_ERROR);
-  EXPECT_EQ(m_call.errors.code, MR_OKAY);
+  EXPECT_EQ(m_call.errors.code, MR_FILE_PRIV_ERROR);
+  EXPECT_EQ(std::string(m_call.errors.file), m_folder / "none.prm");
 
+  m_call.errors = ErrorInfo{};
   ASSERT_EQ(Run(Parameters{}), MR_OKAY);  // both files written
-  m_call.SetIndTargetFile(m_folder / "none.prm");
+  m_call.SetIndTargetFile(m_folder / "absent.prm");
   EXPECT_EQ(m_library.RunTest(m_call.Context()), MR_FILE_PRIV_ERROR);
+  EXPECT_EQ(std::string(m_call.errors.file), m_folder / "absent.prm");
 
   // A missing key names itself; nothing is measured or reported.
   m_call.SetConfigFile(m_folder.Write("short.prm", "[TEST SECTION]\nxtest_xstart=0\n"));
