@@ -73,10 +73,12 @@ const Row kRows[] = {
      "target.txt", 104},
     {"target_damaged", [](const fs::path& dist) { Write(dist / "util" / "target.txt", "\x01\x02 garbage\n=\n"); },
      "good", "", "target.txt", 0},
-    // Results below a file: no folder can be made there, whoever runs.
+    // Results below a file, in both folders the logger tries: no folder can
+    // be made there, whoever runs.
     {"results_not_writable",
      [](const fs::path& dist) {
        Replace(dist / "util" / "logger.ini", "results_dir=c:\\diag", "results_dir=c:\\util\\testy.alf");
+       Replace(dist / "util" / "logger.ini", "text_local_path=c:\\diag", "text_local_path=c:\\util\\testy.alf");
      },
      "good", "", "", 0},
     {"lid_open", [](const fs::path&) {}, "lid-open", "", "", 305},
