@@ -11,8 +11,8 @@ const char* const kUsage =
     "  --batch         no prompts: start-up checks and the whole test run\n"
     "  --ignore-model  go on when the scanner is not the model this installation is for\n"
     "  --verbose       print every status line of the run\n"
-    "  --report FILE   make the run report of results file FILE again from the record\n"
-    "                  kept beside it, and print its path\n"
+    "  --report FILE   make the pages of the runs of results file FILE again from their records\n"
+    "                  kept beside it, and print their paths\n"
     "Without a display, or with any of the last three, scanvet runs in the terminal.\n"
     "Exit codes: 0 passed, 1 a test failed, 2 the run stopped on an error,\n"
     "3 wrong scanner model, 4 resource library missing.\n";
