@@ -641,13 +641,14 @@ MarkShift ShiftOfMark(const StageRecord& stage) {
     shift.high[i] = -m->low;
     failed[i] = !m->passed;
   }
-  // "0.200 inch left of its place"; "" when not measured.
+  // "0.20 inch left of"; "" when not measured. Hundredths: as near as a
+  // sheet is laid by hand, and no finer than a pixel at the usual resolutions.
   const auto part = [&](int i, const char* less, const char* more, const char* at) -> std::string {
     const double by = shift.by[i];
     if (!std::isfinite(by)) return {};
     char text[64];
-    std::snprintf(text, sizeof text, "%.3f inch ", std::abs(by));
-    return std::abs(by) < 0.0005 ? at : text + std::string(by < 0 ? less : more);
+    std::snprintf(text, sizeof text, "%.2f inch ", std::abs(by));
+    return std::abs(by) < 0.005 ? at : text + std::string(by < 0 ? less : more);
   };
   const std::string across = part(0, "left of", "right of", "in line with"),
                     along = part(1, "above", "below", "level with");
@@ -660,7 +661,7 @@ MarkShift ShiftOfMark(const StageRecord& stage) {
     if (!failed[i] || !std::isfinite(shift.by[i])) continue;
     char text[64];
     const char* way = i == 0 ? (shift.by[i] < 0 ? "right" : "left") : (shift.by[i] < 0 ? "down" : "up");
-    std::snprintf(text, sizeof text, "%.3f inch %s", std::abs(shift.by[i]), way);
+    std::snprintf(text, sizeof text, "%.2f inch %s", std::abs(shift.by[i]), way);
     moves += (moves.empty() ? "" : " and ") + std::string(text);
   }
   if (!moves.empty()) shift.advice = "Move the sheet " + moves + " on the glass, as the scan shows the bed.";

@@ -37,7 +37,7 @@ struct MarkShift {
   double by[2] = {NAN, NAN};  // right, down; NaN where not measured
   double low[2] = {NAN, NAN};  // the allowed shift in the same directions
   double high[2] = {NAN, NAN};
-  std::string found;   // e.g. "Found 0.200 inch left of its place and 0.150 inch below it."
+  std::string found;   // e.g. "Found 0.20 inch left of and 0.15 inch below its place."
   std::string advice;  // how to move the sheet when a location is out of range; else empty
 };
 MarkShift ShiftOfMark(const StageRecord& stage);

@@ -272,13 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The virtual scanner's "shifted" target: 0.2 inch left and 0.15 inch down on the scan.
         ShiftCase{"LeftAndDown", 0.2, -0.15, -0.06, 0.06, -0.2, 0.15,
-                  "Found 0.200 inch left of and 0.150 inch below its place.",
-                  "Move the sheet 0.200 inch right and 0.150 inch up on the glass, as the scan shows the bed."},
+                  "Found 0.20 inch left of and 0.15 inch below its place.",
+                  "Move the sheet 0.20 inch right and 0.15 inch up on the glass, as the scan shows the bed."},
         ShiftCase{"RightAndUpWithin", -0.01, 0.008, -0.06, 0.06, 0.01, -0.008,
-                  "Found 0.010 inch right of and 0.008 inch above its place.", ""},
+                  "Found 0.01 inch right of and 0.01 inch above its place.", ""},
         ShiftCase{"OnlyYOutside", 0.01, 0.1, -0.06, 0.06, -0.01, -0.1,
-                  "Found 0.010 inch left of and 0.100 inch above its place.",
-                  "Move the sheet 0.100 inch down on the glass, as the scan shows the bed."},
+                  "Found 0.01 inch left of and 0.10 inch above its place.",
+                  "Move the sheet 0.10 inch down on the glass, as the scan shows the bed."},
         ShiftCase{"InPlace", 0.0, 0.0, -0.06, 0.06, 0.0, 0.0, "Found in line with and level with its place.", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
