@@ -744,6 +744,10 @@ std::string OffsetChart(const StageRecord& stage) {
                "</strong>";
   for (const MeasurementRecord* m : found) {
     if (!m) continue;
+    if (!m->note.empty()) {
+      caption += "<br><span style=\"color:#8a5a00\">" + EscapeHtml(m->quantity + ": " + m->note) + "</span>";
+      continue;
+    }
     const std::string limit = LimitText(m->low, m->high);
     caption += "<br><span style=\"color:" + std::string(m->passed ? kPassedColour : kFailedColour) + "\">" +
                EscapeHtml(m->quantity + ": " + WithUnit(m->value, m->unit) +

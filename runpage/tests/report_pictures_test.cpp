@@ -204,6 +204,17 @@ TEST(OffsetChart, APointOutsideOrWithoutValueStillShowsItsNumbers) {
 
 // ---- what each chart shows
 
+TEST(OffsetChart, AnAxisNotMeasuredSaysWhy) {
+  StageRecord stage = ReferenceStage(true);
+  stage.measurements[1].value = NAN;
+  stage.measurements[1].note = "not measured: its area could not be read from the scan";
+  const std::string chart = OffsetChart(stage);
+  EXPECT_TRUE(Has(chart, "Y location: not measured: its area could not be read from the scan")) << chart;
+  EXPECT_FALSE(Has(chart, "Y location: n/a")) << chart;
+  EXPECT_TRUE(Has(chart, "Found 0.01 inch left of its place.")) << chart;
+  EXPECT_FALSE(Has(chart, "<circle")) << "no place for a point without a Y value";
+}
+
 TEST(OffsetChart, ThePointIsGreenInsideTheBoxAndRedOutside) {
   const std::string inside = OffsetChart(ReferenceStage(true));
   EXPECT_TRUE(Has(inside, R"(r="6" fill="#1a7f37")")) << inside;
