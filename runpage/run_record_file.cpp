@@ -267,7 +267,9 @@ bool ParseRunRecord(std::string_view text, RunRecord& run, std::string& version,
     }
     if (!good) return fail(std::string(tag) + ": a value is missing or bad");
   }
-  if (lineNumber == 0) return fail("the file is empty");
+  // Where the next line should have been.
+  ++lineNumber;
+  if (lineNumber == 1) return fail("the file is empty");
   if (!ended) return fail("the record breaks off");
   return true;
 }

@@ -187,8 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"UnknownLine", "mark\t", "blot\t", "line 20: unknown line \"blot\""},
                       DamageCase{"SettingWithoutScan", "scan\tTop", "setting\tTop", "line 9: a setting before its scan"},
                       DamageCase{"LastLineBreaksOff", "\nend\n", "\nend", "line 21: the record breaks off"},
+                      DamageCase{"EndMissing", "\nend\n", "\n", "line 21: the record breaks off"},
                       DamageCase{"TextAfterTheEnd", "\nend\n", "\nend\nmore\n", "line 22: text after the end"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunRecordFile, AnEmptyFileIsNoRecord) {
+  RunRecord back;
+  std::string version, problem;
+  EXPECT_FALSE(ParseRunRecord("", back, version, problem));
+  EXPECT_EQ(problem, "line 1: the file is empty");
+}
 
 // A run kept beside its results file gives the same page again from its record.
 TEST(KeepRun, ThePageCanBeMadeAgainFromTheRecord) {
