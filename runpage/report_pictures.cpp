@@ -295,9 +295,7 @@ struct MtfPanel {
 // The highest frequency a scan can hold, in cycles per pixel.
 constexpr double kNyquist = 0.5;
 
-// A bar group's name under its bars: its frequency on the target and in
-// cycles per pixel of its scan along the panel's direction; the area's own
-// name where the frequency is not known.
+// The two lines under a bar group.
 struct GroupName {
   std::string first, second;
 };
@@ -311,8 +309,12 @@ double AreaResolution(const RunRecord& run, const StageRecord& stage, int area, 
   return quantity == measure::kYMtf ? run.scans[scan].yResolution : run.scans[scan].xResolution;
 }
 
+// A bar group's name under its bars: its frequency on the target and in
+// cycles per pixel of its scan along the panel's direction; the area's own
+// name where the frequency is not known.
 GroupName BarGroupName(const RunRecord& run, const StageRecord& stage, int area, std::string_view quantity) {
-  const double lpi = area >= 0 && static_cast<size_t>(area) < stage.areas.size() ? stage.areas[area].linePairsPerInch : NAN;
+  const bool known = area >= 0 && static_cast<size_t>(area) < stage.areas.size();
+  const double lpi = known ? stage.areas[area].linePairsPerInch : NAN;
   if (!(lpi > 0) || !std::isfinite(lpi)) return {Shortened(AreaName(stage, area), 12), {}};
   GroupName name{ValueText(lpi) + " lp/in", {}};
   if (const double dpi = AreaResolution(run, stage, area, quantity); dpi > 0) {

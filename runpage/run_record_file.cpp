@@ -252,7 +252,8 @@ bool ParseRunRecord(std::string_view text, RunRecord& run, std::string& version,
         AreaRecord& a = stage.areas.emplace_back();
         int outcome = 0;
         // Older records have no bar frequency.
-        good = (f.Count(11) || f.Count(12)) && f.Text(a.label) && f.Whole(a.scan, -1, static_cast<int>(run.scans.size()) - 1) &&
+        good = (f.Count(11) || f.Count(12)) && f.Text(a.label) &&
+               f.Whole(a.scan, -1, static_cast<int>(run.scans.size()) - 1) &&
                f.Real(a.left) && f.Real(a.top) && f.Real(a.width) && f.Real(a.height) &&
                f.Whole(outcome, 0, static_cast<int>(AreaOutcome::kKept)) && f.Text(a.savedImage) &&
                f.Picture(a.picture) && (f.Count(11) || f.Real(a.linePairsPerInch));

@@ -43,9 +43,8 @@ std::string CodeTexts(const StageRecord& stage) {
 // pictures, what it did.
 std::string_view StageResult(const StageRecord& stage) {
   if (stage.status != DPF_PASSED) return "failed";
-  const bool kept = !stage.areas.empty() && std::all_of(stage.areas.begin(), stage.areas.end(), [](const AreaRecord& a) {
-    return a.outcome == AreaOutcome::kKept;
-  });
+  const bool kept = !stage.areas.empty() && std::all_of(stage.areas.begin(), stage.areas.end(),
+                                                        [](const AreaRecord& a) { return a.outcome == AreaOutcome::kKept; });
   return kept ? kPictureKept : "passed";
 }
 
