@@ -756,6 +756,8 @@ std::string OffsetChart(const StageRecord& stage) {
                           (limit.empty() ? "" : ", allowed " + limit) + (m->passed ? ", passed" : ", failed")) +
                "</span>";
   }
+  caption += "<br><span style=\"color:#555\">The test's locations count the other way round: a positive X location "
+             "is a mark left of its place, a positive Y location one above it.</span>";
   caption += "<br>" + LegendItem(kBoxColour, "allowed box") + LegendItem(kPassedColour, "inside") +
              LegendItem(kFailedColour, "outside");
   return Figure(svg, caption);
