@@ -39,7 +39,7 @@ RgbPicture Sampled(int left, int top, int width, int height, int step) {
 
 MeasurementRecord Measured(const char* quantity, const char* unit, int area, int channel, double value, double low,
                            double high) {
-  return {quantity, unit, area, channel, value, low, high, !(value < low) && !(value > high)};
+  return {quantity, unit, area, channel, value, low, high, !(value < low) && !(value > high), ""};
 }
 
 RunRecord RealisticRun() {
@@ -62,7 +62,7 @@ RunRecord RealisticRun() {
   StageRecord reference;
   reference.name = "refernce";
   reference.status = DPF_PASSED;
-  reference.areas = {{"reference mark", 0, 2100, 150, 240, 240, AreaOutcome::kPassed, "", {}}};
+  reference.areas = {{"reference mark", 0, 2100, 150, 240, 240, AreaOutcome::kPassed, "", {}, NAN}};
   reference.measurements = {Measured(measure::kXLocation, "inch", 0, -1, 0.012, -0.05, 0.05),
                             Measured(measure::kYLocation, "inch", 0, -1, -0.004, -0.05, 0.05)};
   reference.marks = {{0, 2160, 180, 2160, 360, "left edge"}, {0, 2160, 180, 2310, 180, "top edge"}};
@@ -75,7 +75,7 @@ RunRecord RealisticRun() {
   for (int g = 0; g < kBarGroups; ++g) {
     const bool blurred = g % 4 == 1;
     AreaRecord area{"bars " + std::to_string(g + 1), 0, 200.0 + 200 * (g % 5), 600.0 + 400 * (g / 5), 150, 300,
-                    blurred ? AreaOutcome::kFailed : AreaOutcome::kPassed, "", {}};
+                    blurred ? AreaOutcome::kFailed : AreaOutcome::kPassed, "", {}, 50.0 + 25 * (g % 2)};
     if (blurred && pictures++ < 2) area.picture = Sampled(1000 + 300 * g, 1000, 300, 300, 1);
     mtf.areas.push_back(area);
     for (int channel = 0; channel < 3; ++channel)
@@ -101,8 +101,8 @@ RunRecord RealisticRun() {
 std::string AllPictures(const RunRecord& run) {
   std::string html;
   for (size_t scan = 0; scan < run.scans.size(); ++scan) html += ScanFigure(run, static_cast<int>(scan));
-  for (const StageRecord& stage : run.stages) html += OffsetChart(stage) + MtfChart(stage) + AreaPictures(stage);
-  return html + TrendChart(run.history);
+  for (const StageRecord& stage : run.stages) html += OffsetChart(stage) + MtfChart(run, stage) + AreaPictures(stage);
+  return html + TrendChart(run.history, run.stages);
 }
 
 }  // namespace

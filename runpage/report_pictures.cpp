@@ -20,6 +20,7 @@ namespace {
 constexpr std::string_view kPassedColour = "#1a7f37";
 constexpr std::string_view kFailedColour = "#c62828";
 constexpr std::string_view kNotRunColour = "#8a8a8a";
+constexpr std::string_view kKeptColour = "#6d4c9f";
 constexpr std::string_view kMarkColour = "#0091ea";
 constexpr std::string_view kBoxColour = "#e8f5e9";
 constexpr std::string_view kAxisColour = "#444";
@@ -206,6 +207,7 @@ std::string_view OutcomeColour(AreaOutcome outcome) {
   switch (outcome) {
     case AreaOutcome::kPassed: return kPassedColour;
     case AreaOutcome::kFailed: return kFailedColour;
+    case AreaOutcome::kKept: return kKeptColour;
     case AreaOutcome::kNotRun: break;
   }
   return kNotRunColour;
@@ -215,6 +217,7 @@ std::string_view OutcomeWord(AreaOutcome outcome) {
   switch (outcome) {
     case AreaOutcome::kPassed: return "passed";
     case AreaOutcome::kFailed: return "failed";
+    case AreaOutcome::kKept: return kPictureKept;
     case AreaOutcome::kNotRun: break;
   }
   return "not run";
@@ -230,9 +233,9 @@ std::string_view ChannelColour(int channel) {
 
 // "X MTF, green: 0.21 (limit at least 0.35)"
 std::string MeasurementText(const MeasurementRecord& m) {
-  std::string text = m.quantity;
+  std::string text = QuantityLabel(m.quantity);
   if (m.channel >= 0) text += ", " + std::string(ChannelWord(m.channel));
-  text += ": " + WithUnit(m.value, m.unit);
+  text += ": " + (m.note.empty() ? WithUnit(m.value, m.unit) : m.note);
   const std::string limit = LimitText(m.low, m.high);
   if (!limit.empty()) text += " (limit " + limit + ")";
   return text;
@@ -289,9 +292,43 @@ struct MtfPanel {
   std::map<std::pair<int, int>, const MeasurementRecord*> bars;
 };
 
-std::string MtfPanelSvg(const StageRecord& stage, const MtfPanel& panel) {
+// The highest frequency a scan can hold, in cycles per pixel.
+constexpr double kNyquist = 0.5;
+
+// The two lines under a bar group.
+struct GroupName {
+  std::string first, second;
+};
+
+// The resolution along the quantity's direction of the scan `area` was cut
+// from; 0 when unknown.
+double AreaResolution(const RunRecord& run, const StageRecord& stage, int area, std::string_view quantity) {
+  if (area < 0 || static_cast<size_t>(area) >= stage.areas.size()) return 0;
+  const int scan = stage.areas[area].scan;
+  if (scan < 0 || static_cast<size_t>(scan) >= run.scans.size()) return 0;
+  return quantity == measure::kYMtf ? run.scans[scan].yResolution : run.scans[scan].xResolution;
+}
+
+// A bar group's name under its bars: its frequency on the target and in
+// cycles per pixel of its scan along the panel's direction; the area's own
+// name where the frequency is not known.
+GroupName BarGroupName(const RunRecord& run, const StageRecord& stage, int area, std::string_view quantity) {
+  const bool known = area >= 0 && static_cast<size_t>(area) < stage.areas.size();
+  const double lpi = known ? stage.areas[area].linePairsPerInch : NAN;
+  if (!(lpi > 0) || !std::isfinite(lpi)) return {Shortened(AreaName(stage, area), 12), {}};
+  GroupName name{ValueText(lpi) + " lp/in", {}};
+  if (const double dpi = AreaResolution(run, stage, area, quantity); dpi > 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f c/px", lpi / dpi);
+    name.second = text;
+  }
+  return name;
+}
+
+std::string MtfPanelSvg(const RunRecord& run, const StageRecord& stage, const MtfPanel& panel) {
   constexpr double kLeft = 52, kRight = 16, kTop = 14, kPlot = 180, kBottom = 46, kBar = 13;
-  const double groupWidth = panel.channels.size() * kBar + 18;
+  // Wide enough for the group's name under it.
+  const double groupWidth = std::max(panel.channels.size() * kBar + 18, 72.0);
   const double plotWidth = std::max(260.0, panel.areas.size() * groupWidth);
   const double width = kLeft + plotWidth + kRight, height = kTop + kPlot + kBottom;
 
@@ -312,14 +349,18 @@ std::string MtfPanelSvg(const StageRecord& stage, const MtfPanel& panel) {
     const int area = panel.areas[g];
     const double groupLeft = kLeft + offset + g * groupWidth + 9;
     const std::string name = AreaName(stage, area);
-    svg += "<g>" + Tooltip(name) +
-           Text(groupLeft + (groupWidth - 18) / 2, kTop + kPlot + 16, Shortened(name, 12), "text-anchor=\"middle\"") +
-           "</g>";
+    const GroupName shown = BarGroupName(run, stage, area, panel.quantity);
+    const double barsLeft = groupLeft + (groupWidth - 18 - panel.channels.size() * kBar) / 2;
+    const double middle = groupLeft + (groupWidth - 18) / 2;
+    svg += "<g>" + Tooltip(name) + Text(middle, kTop + kPlot + 16, shown.first, "text-anchor=\"middle\"");
+    if (!shown.second.empty())
+      svg += Text(middle, kTop + kPlot + 29, shown.second, "text-anchor=\"middle\" fill=\"#555\"");
+    svg += "</g>";
     for (size_t c = 0; c < panel.channels.size(); ++c) {
       const auto found = panel.bars.find({area, panel.channels[c]});
       if (found == panel.bars.end()) continue;
       const MeasurementRecord& m = *found->second;
-      const double x = groupLeft + c * kBar;
+      const double x = barsLeft + c * kBar;
       svg += "<g>" + Tooltip(name + ", " + MeasurementText(m) + (m.passed ? "" : ", failed"));
       if (std::isnan(m.value)) {
         svg += Text(x + kBar / 2 + 3, zero - 4, "n/a",
@@ -345,7 +386,7 @@ std::string MtfPanelSvg(const StageRecord& stage, const MtfPanel& panel) {
     }
   }
   svg += Line(kLeft, zero, kLeft + plotWidth, zero, kAxisColour, 1);
-  svg += Text(kLeft + plotWidth / 2, height - 8, "bar group", "text-anchor=\"middle\"");
+  svg += Text(kLeft + plotWidth / 2, height - 4, "bar group", "text-anchor=\"middle\"");
   return svg + "</svg>";
 }
 
@@ -377,15 +418,30 @@ int ColumnChannel(const std::string& column, size_t after) {
 struct TrendKey {
   const char* quantity;
   const char* title;
+  // The least span of the value axis, so that runs that differ by less than
+  // matters draw flat instead of filling the panel with their noise.
+  double minSpan;
 };
 
 constexpr TrendKey kTrendKeys[] = {
-    {measure::kXLocation, "X location (inch)"},
-    {measure::kYLocation, "Y location (inch)"},
-    {measure::kXMtf, "X MTF, mean of the bar groups"},
-    {measure::kYMtf, "Y MTF, mean of the bar groups"},
-    {measure::kReference, "Reference contrast"},
+    {measure::kXLocation, "X location (inch)", 0.02},
+    {measure::kYLocation, "Y location (inch)", 0.02},
+    {measure::kXMtf, "X MTF, mean of the bar groups", 0.1},
+    {measure::kYMtf, "Y MTF, mean of the bar groups", 0.1},
+    {measure::kReference, "Reference contrast (levels of 255)", 20},
 };
+
+// The distinct limits this run judged `quantity` against.
+std::vector<double> TrendLimits(const std::vector<StageRecord>& stages, std::string_view quantity) {
+  std::vector<double> limits;
+  for (const StageRecord& stage : stages)
+    for (const MeasurementRecord& m : stage.measurements)
+      if (m.quantity == quantity)
+        for (double limit : {m.low, m.high})
+          if (std::isfinite(limit) && std::find(limits.begin(), limits.end(), limit) == limits.end())
+            limits.push_back(Clamped(limit));
+  return limits;
+}
 
 constexpr size_t kTrendRuns = 30;
 
@@ -417,14 +473,20 @@ std::vector<TrendLine> TrendLines(const RunHistory& history, std::string_view qu
 }
 
 std::string TrendPanel(const RunHistory& history, size_t first, const TrendKey& key,
-                       const std::vector<TrendLine>& lines) {
+                       const std::vector<TrendLine>& lines, const std::vector<double>& limits) {
   constexpr double kLeft = 56, kRight = 12, kTop = 22, kPlot = 100, kBottom = 28, kPlotWidth = 240;
   const size_t runs = history.rows.size() - first;
   double lo = INFINITY, hi = -INFINITY;
   for (const TrendLine& line : lines)
     for (double v : line.values)
       if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+  for (double limit : limits) lo = std::min(lo, limit), hi = std::max(hi, limit);
   if (lo > hi) lo = 0, hi = 1;
+  if (hi - lo < key.minSpan) {
+    const double middle = lo / 2 + hi / 2;
+    lo = middle - key.minSpan / 2;
+    hi = middle + key.minSpan / 2;
+  }
   const double pad = (hi - lo) * 0.1;
   const Axis axis = RoundAxis(lo - pad, hi + pad, kTop + kPlot, kTop, 3);
   const auto xOf = [&](size_t run) { return kLeft + (runs > 1 ? kPlotWidth * run / (runs - 1) : 0); };
@@ -441,6 +503,9 @@ std::string TrendPanel(const RunHistory& history, size_t first, const TrendKey& 
   }
   svg += LeftAxis(axis, kLeft, kLeft + kPlotWidth);
   svg += Line(kLeft, kTop + kPlot, kLeft + kPlotWidth, kTop + kPlot, kAxisColour, 1);
+  for (double limit : limits)
+    svg += "<g>" + Tooltip("limit " + ValueText(limit)) +
+           Line(kLeft, axis(limit), kLeft + kPlotWidth, axis(limit), "#111", 1.5, " stroke-dasharray=\"4 3\"") + "</g>";
   // The first and last run's date and time, without the seconds.
   svg += Text(kLeft, kTop + kPlot + 16, history.rows[first].time.substr(0, 16));
   svg += Text(kLeft + kPlotWidth, kTop + kPlot + 16, history.rows.back().time.substr(0, 16), "text-anchor=\"end\"");
@@ -494,13 +559,20 @@ std::string ScanFigure(const RunRecord& run, int scan) {
     caption += ", " + EscapeHtml(ValueText(record.xResolution)) + " \xc3\x97 " +
                EscapeHtml(ValueText(record.yResolution)) + " dpi";
   caption += "<br>" + LegendItem(kPassedColour, "area passed") + LegendItem(kFailedColour, "area failed") +
-             LegendItem(kNotRunColour, "area not run") + LegendItem(kMarkColour, "reference mark edge found");
+             LegendItem(kNotRunColour, "area not run");
+  const bool kept = std::any_of(run.stages.begin(), run.stages.end(), [&](const StageRecord& stage) {
+    return std::any_of(stage.areas.begin(), stage.areas.end(),
+                       [&](const AreaRecord& a) { return a.scan == scan && a.outcome == AreaOutcome::kKept; });
+  });
+  if (kept) caption += LegendItem(kKeptColour, "area's " + std::string(kPictureKept));
+  caption += LegendItem(kMarkColour, "reference mark edge found");
   return Figure(svg, caption);
 }
 
-std::string MtfChart(const StageRecord& stage) {
+std::string MtfChart(const RunRecord& run, const StageRecord& stage) {
   std::string body;
   bool anyFailed = false;
+  std::vector<double> resolutions;
   for (const char* quantity : {measure::kXMtf, measure::kYMtf}) {
     MtfPanel panel{quantity, {}, {}, {}};
     for (const MeasurementRecord& m : stage.measurements) {
@@ -517,17 +589,85 @@ std::string MtfChart(const StageRecord& stage) {
     // Red, green, blue, then a value of no channel.
     std::sort(panel.channels.begin(), panel.channels.end(),
               [](int a, int b) { return static_cast<unsigned>(a) < static_cast<unsigned>(b); });
-    body += "<div><div><strong>" + EscapeHtml(quantity) + "</strong> per bar group</div>" + MtfPanelSvg(stage, panel) +
-            "</div>";
+    // A set the test did not measure says why above its empty groups.
+    std::string notes;
+    for (const auto& [key, m] : panel.bars)
+      if (!m->note.empty() && notes.find(m->note) == std::string::npos) notes += (notes.empty() ? "" : "; ") + m->note;
+    body += "<div><div><strong>" + EscapeHtml(quantity) + "</strong> per bar group" +
+            (notes.empty() ? "" : "<br><span style=\"color:#8a5a00\">" + EscapeHtml(notes) + "</span>") + "</div>" +
+            MtfPanelSvg(run, stage, panel) + "</div>";
+    for (int area : panel.areas) {
+      const double dpi = AreaResolution(run, stage, area, quantity);
+      if (dpi > 0 && std::find(resolutions.begin(), resolutions.end(), dpi) == resolutions.end())
+        resolutions.push_back(dpi);
+    }
   }
   if (body.empty()) return {};
   body = "<div style=\"display:flex;flex-wrap:wrap;gap:1em 2em\">" + body + "</div>";
   std::string caption = "<strong>" + EscapeHtml(stage.name) + "</strong>: measured modulation (1 = full contrast)<br>";
+  // What the groups' names mean, and how fine a scan can go.
+  caption += "Bar groups by frequency: line pairs per inch (lp/in) on the target, and cycles per pixel (c/px)";
+  for (size_t i = 0; i < resolutions.size(); ++i) {
+    caption += (i == 0 ? " at the scan's " : " or ") + EscapeHtml(ValueText(resolutions[i])) + " dpi";
+  }
+  caption += "; a scan holds at most " + ValueText(kNyquist) + " c/px (the Nyquist limit";
+  if (resolutions.size() == 1) caption += ", " + EscapeHtml(ValueText(kNyquist * resolutions[0])) + " lp/in";
+  caption += ").<br>";
   for (int channel = 0; channel < 3; ++channel)
     caption += LegendItem(kChannelColours[channel], std::string(ChannelName(channel)) + " channel");
   caption += LegendItem("#111", "limit", true);
   if (anyFailed) caption += LegendItem(kFailedColour, std::string(kCross) + " below its limit: failed");
   return Figure(body, caption);
+}
+
+std::string QuantityLabel(std::string_view quantity) {
+  // The colour balance is a difference relative to green, not a ratio.
+  constexpr std::pair<std::string_view, std::string_view> kDifferences[] = {
+      {"red/green", "(red - green) / green"}, {"blue/green", "(blue - green) / green"}};
+  std::string label(quantity);
+  for (const auto& [stored, shown] : kDifferences)
+    if (label.ends_with(stored)) return label.substr(0, label.size() - stored.size()) + std::string(shown);
+  return label;
+}
+
+MarkShift ShiftOfMark(const StageRecord& stage) {
+  MarkShift shift;
+  bool failed[2] = {false, false};
+  for (int i = 0; i < 2; ++i) {
+    const char* quantity = i == 0 ? measure::kXLocation : measure::kYLocation;
+    const auto m = std::find_if(stage.measurements.begin(), stage.measurements.end(),
+                                [&](const MeasurementRecord& r) { return r.quantity == quantity; });
+    if (m == stage.measurements.end()) continue;
+    shift.by[i] = -m->value;
+    shift.low[i] = -m->high;
+    shift.high[i] = -m->low;
+    failed[i] = !m->passed;
+  }
+  // "0.20 inch left of"; "" when not measured. Hundredths: as near as a
+  // sheet is laid by hand, and no finer than a pixel at the usual resolutions.
+  const auto part = [&](int i, const char* less, const char* more, const char* at) -> std::string {
+    const double by = shift.by[i];
+    if (!std::isfinite(by)) return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f inch ", std::abs(by));
+    return std::abs(by) < 0.005 ? at : text + std::string(by < 0 ? less : more);
+  };
+  const std::string across = part(0, "left of", "right of", "in line with"),
+                    along = part(1, "above", "below", "level with");
+  if (!across.empty() || !along.empty())
+    shift.found = "Found " + across + (across.empty() || along.empty() ? "" : " and ") + along + " its place.";
+
+  // The sheet moves against the shift, on the axes that are out of range.
+  std::string moves;
+  for (int i = 0; i < 2; ++i) {
+    if (!failed[i] || !std::isfinite(shift.by[i])) continue;
+    char text[64];
+    const char* way = i == 0 ? (shift.by[i] < 0 ? "right" : "left") : (shift.by[i] < 0 ? "down" : "up");
+    std::snprintf(text, sizeof text, "%.2f inch %s", std::abs(shift.by[i]), way);
+    moves += (moves.empty() ? "" : " and ") + std::string(text);
+  }
+  if (!moves.empty()) shift.advice = "Move the sheet " + moves + " on the glass, as the scan shows the bed.";
+  return shift;
 }
 
 std::string OffsetChart(const StageRecord& stage) {
@@ -537,27 +677,26 @@ std::string OffsetChart(const StageRecord& stage) {
     if (m.quantity == measure::kYLocation && !found[1]) found[1] = &m;
   }
   if (!found[0] && !found[1]) return {};
+  const MarkShift shift = ShiftOfMark(stage);
 
   constexpr double kLeft = 60, kTop = 16, kPlot = 220, kBottom = 40, kRight = 20;
+  // Each axis in the scan's direction: x right, y down.
   Axis axes[2];
   for (int i = 0; i < 2; ++i) {
-    double lo = 0, hi = 0;  // the nominal place is always in view
-    if (found[i]) {
-      for (double v : {found[i]->value, found[i]->low, found[i]->high})
-        if (std::isfinite(v)) lo = std::min(lo, Clamped(v)), hi = std::max(hi, Clamped(v));
-    }
+    double lo = 0, hi = 0;  // the mark's own place is always in view
+    for (double v : {shift.by[i], shift.low[i], shift.high[i]})
+      if (std::isfinite(v)) lo = std::min(lo, Clamped(v)), hi = std::max(hi, Clamped(v));
     const double pad = std::max((hi - lo) * 0.2, 0.01);
-    // Y grows downwards, as on the scanner bed and in the scan.
     axes[i] = i == 0 ? RoundAxis(lo - pad, hi + pad, kLeft, kLeft + kPlot, 4)
                      : RoundAxis(lo - pad, hi + pad, kTop, kTop + kPlot, 4);
   }
   const Axis& ax = axes[0];
   const Axis& ay = axes[1];
 
-  std::string svg = SvgStart(kLeft + kPlot + kRight, kTop + kPlot + kBottom, "reference mark offset");
+  std::string svg = SvgStart(kLeft + kPlot + kRight, kTop + kPlot + kBottom, "where the reference mark was found");
   // The allowed box; an open side reaches the plot's edge.
   const auto side = [&](const Axis& axis, int i, bool high) {
-    const double limit = found[i] ? (high ? found[i]->high : found[i]->low) : NAN;
+    const double limit = high ? shift.high[i] : shift.low[i];
     return std::isnan(limit) ? (high ? axis.to : axis.from) : axis(limit);
   };
   const double bx0 = side(ax, 0, false), bx1 = side(ax, 0, true), by0 = side(ay, 1, false), by1 = side(ay, 1, true);
@@ -573,8 +712,7 @@ std::string OffsetChart(const StageRecord& stage) {
   svg += Rect(kLeft, kTop, kPlot, kPlot, "fill=\"none\" stroke=\"" + std::string(kAxisColour) + "\"");
   const std::string boxEdge = " stroke-dasharray=\"5 3\"";
   for (int i = 0; i < 2; ++i) {
-    if (!found[i]) continue;
-    for (double limit : {found[i]->low, found[i]->high}) {
+    for (double limit : {shift.low[i], shift.high[i]}) {
       if (std::isnan(limit)) continue;
       svg += i == 0 ? Line(ax(limit), by0, ax(limit), by1, kPassedColour, 1.5, boxEdge)
                     : Line(bx0, ay(limit), bx1, ay(limit), kPassedColour, 1.5, boxEdge);
@@ -582,34 +720,44 @@ std::string OffsetChart(const StageRecord& stage) {
   }
   svg += Line(ax(0), kTop, ax(0), kTop + kPlot, "#999", 1, " stroke-dasharray=\"2 2\"");
   svg += Line(kLeft, ay(0), kLeft + kPlot, ay(0), "#999", 1, " stroke-dasharray=\"2 2\"");
-  svg += Text(kLeft + kPlot / 2, kTop + kPlot + 32, "X offset (inch)", "text-anchor=\"middle\"");
-  svg += Text(16, kTop + kPlot / 2, "Y offset (inch, down)",
+  svg += Text(kLeft + kPlot / 2, kTop + kPlot + 32, "right of its place (inch) \xe2\x86\x92", "text-anchor=\"middle\"");
+  svg += Text(16, kTop + kPlot / 2, "\xe2\x86\x90 below its place (inch)",
               "transform=\"rotate(-90 16 " + Num(kTop + kPlot / 2) + ")\" text-anchor=\"middle\"");
 
-  const bool placed = found[0] && found[1] && !std::isnan(found[0]->value) && !std::isnan(found[1]->value);
+  const bool placed = std::isfinite(shift.by[0]) && std::isfinite(shift.by[1]);
   const bool passed = (!found[0] || found[0]->passed) && (!found[1] || found[1]->passed);
   if (placed) {
     const std::string colour(passed ? kPassedColour : kFailedColour);
-    const double x = ax(found[0]->value), y = ay(found[1]->value);
+    const double x = ax(shift.by[0]), y = ay(shift.by[1]);
     svg += "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"6\" fill=\"" + colour +
-           "\" stroke=\"#fff\" stroke-width=\"1.5\">" +
-           Tooltip(ValueText(found[0]->value) + ", " + ValueText(found[1]->value) + " inch") + "</circle>";
+           "\" stroke=\"#fff\" stroke-width=\"1.5\">" + Tooltip(shift.found) + "</circle>";
     // A point beyond the plot sits on its edge, ringed.
-    if (ax.Outside(found[0]->value) || ay.Outside(found[1]->value))
+    if (ax.Outside(shift.by[0]) || ay.Outside(shift.by[1]))
       svg += "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"10\" fill=\"none\" stroke=\"" + colour +
              "\" stroke-width=\"2\"/>";
   }
   svg += "</svg>";
 
-  std::string caption = "<strong>" + EscapeHtml(stage.name) + "</strong>: reference mark offset from its nominal place";
+  std::string caption = "<strong>" + EscapeHtml(stage.name) +
+                        "</strong>: where the reference mark was found, as the scan shows it";
+  if (!shift.found.empty()) caption += "<br>" + EscapeHtml(shift.found);
+  if (!shift.advice.empty())
+    caption += "<br><strong style=\"color:" + std::string(kFailedColour) + "\">" + EscapeHtml(shift.advice) +
+               "</strong>";
   for (const MeasurementRecord* m : found) {
     if (!m) continue;
+    if (!m->note.empty()) {
+      caption += "<br><span style=\"color:#8a5a00\">" + EscapeHtml(m->quantity + ": " + m->note) + "</span>";
+      continue;
+    }
     const std::string limit = LimitText(m->low, m->high);
     caption += "<br><span style=\"color:" + std::string(m->passed ? kPassedColour : kFailedColour) + "\">" +
                EscapeHtml(m->quantity + ": " + WithUnit(m->value, m->unit) +
                           (limit.empty() ? "" : ", allowed " + limit) + (m->passed ? ", passed" : ", failed")) +
                "</span>";
   }
+  caption += "<br><span style=\"color:#555\">The test's locations count the other way round: a positive X location "
+             "is a mark left of its place, a positive Y location one above it.</span>";
   caption += "<br>" + LegendItem(kBoxColour, "allowed box") + LegendItem(kPassedColour, "inside") +
              LegendItem(kFailedColour, "outside");
   return Figure(svg, caption);
@@ -647,11 +795,11 @@ std::string AreaPictures(const StageRecord& stage) {
                 "<strong>" + EscapeHtml(stage.name) + "</strong>: the test areas as the test saw them");
 }
 
-std::string TrendChart(const RunHistory& history) {
+std::string TrendChart(const RunHistory& history, const std::vector<StageRecord>& stages) {
   if (history.rows.size() < 2) return {};
   const size_t first = history.rows.size() > kTrendRuns ? history.rows.size() - kTrendRuns : 0;
   std::string body;
-  bool channels = false;
+  bool channels = false, anyLimits = false;
   for (const TrendKey& key : kTrendKeys) {
     const std::vector<TrendLine> lines = TrendLines(history, key.quantity, first);
     const bool measured = std::any_of(lines.begin(), lines.end(), [](const TrendLine& line) {
@@ -659,13 +807,16 @@ std::string TrendChart(const RunHistory& history) {
     });
     if (!measured) continue;
     channels |= std::any_of(lines.begin(), lines.end(), [](const TrendLine& line) { return line.channel >= 0; });
-    body += TrendPanel(history, first, key, lines);
+    const std::vector<double> limits = TrendLimits(stages, key.quantity);
+    anyLimits |= !limits.empty();
+    body += TrendPanel(history, first, key, lines, limits);
   }
   if (body.empty()) return {};
   std::string caption = "The last " + std::to_string(history.rows.size() - first) + " runs, oldest left<br>";
   if (channels)
     for (int channel = 0; channel < 3; ++channel)
       caption += LegendItem(kChannelColours[channel], std::string(ChannelName(channel)) + " channel");
+  if (anyLimits) caption += LegendItem("#111", "this run's limit", true);
   caption += LegendItem("#fbe3e3", "run failed");
   return Figure("<div style=\"display:flex;flex-wrap:wrap;gap:1em\">" + body + "</div>", caption);
 }

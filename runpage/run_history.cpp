@@ -97,13 +97,17 @@ bool ParseValue(const std::string& text, double& value) {
   return error == std::errc{} && at == end;
 }
 
-std::string TimeText(std::time_t time) {
+}  // namespace
+
+std::string RunTimeText(std::time_t time) {
   const platform::LocalTime t = platform::ToLocalTime(time);
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                 t.second);
   return text;
 }
+
+namespace {
 
 // The model's identifier ("ZQ313"); the number for a model without one.
 std::string ModelText(int model) {
@@ -114,7 +118,7 @@ std::string ModelText(int model) {
 // A name for the damaged file that no other file has.
 std::string AsideName(std::string_view path, std::time_t time) {
   const std::string folder = FolderOf(path);
-  std::string stamp = TimeText(time);
+  std::string stamp = RunTimeText(time);
   for (char& c : stamp)
     if (c == ' ' || c == ':') c = '-';
   for (int n = 1;; ++n) {
@@ -159,13 +163,16 @@ namespace {
 HistoryRow HistoryRowOf(const RunRecord& run, const std::vector<std::pair<std::string, double>>& values,
                         const std::vector<std::string>& columns) {
   HistoryRow row;
-  row.time = TimeText(run.start);
+  row.time = RunTimeText(run.start);
   row.model = ModelText(run.model);
   row.verdict = run.result == MR_OKAY ? "PASSED" : "FAILED";
   row.values.assign(columns.size(), NAN);
   for (const auto& [name, value] : values) {
     const auto at = std::find(columns.begin(), columns.end(), name);
-    if (at != columns.end()) row.values[at - columns.begin()] = value;
+    // As the file keeps it, so this run draws among the earlier ones
+    // exactly as it will when it is one of them.
+    double kept = NAN;
+    if (at != columns.end() && ParseValue(Number(value), kept)) row.values[at - columns.begin()] = kept;
   }
   return row;
 }

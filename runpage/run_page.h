@@ -17,10 +17,14 @@ struct RunFiles {
 };
 
 // Beside the run's results file: its line in history.csv, its record and
-// its page, made by program `version`. Nothing for a run without a results file.
+// its page, made by program `version`; a later run written to the same
+// results file keeps its own (L0001217-2.html beside L0001217.html).
+// Nothing for a run without a results file.
 RunFiles KeepRun(RunRecord run, std::string_view version);
 
-// Makes the page of the run whose results file is `textFilePath` again from
-// the record kept beside it. False, with the reason in `message`, when the
-// record is missing or damaged or the page cannot be written.
-bool RebuildRunReport(std::string_view textFilePath, std::string& reportPath, std::string& message);
+// Makes the pages of every run written to the results file `textFilePath`
+// (runs in the same minute share it) again from the records kept beside it,
+// first run first, into `reportPaths`. False, with the reasons in `message`,
+// when a record is missing or damaged or a page cannot be written; the
+// pages that could be made are made all the same.
+bool RebuildRunReports(std::string_view textFilePath, std::vector<std::string>& reportPaths, std::string& message);

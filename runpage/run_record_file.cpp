@@ -121,13 +121,20 @@ constexpr int kIntMin = std::numeric_limits<int>::min();
 
 }  // namespace
 
-std::string RunRecordPath(std::string_view textFilePath) { return WithExtension(textFilePath, ".record"); }
+std::string RunFilePath(std::string_view textFilePath, int run, std::string_view extension) {
+  return WithExtension(textFilePath, (run > 1 ? "-" + std::to_string(run) : std::string()) + std::string(extension));
+}
+
+std::string RunRecordPath(std::string_view textFilePath, int run) { return RunFilePath(textFilePath, run, ".record"); }
 
 std::string RunRecordText(const RunRecord& run, std::string_view version) {
   std::string text = std::string(kHeading) + "\n";
   text += (Fields() << "version" << version).Line();
   text += (Fields() << "run" << static_cast<int>(run.result) << run.model << std::to_string(run.start)
                     << run.textFilePath).Line();
+  // Where a stopping code came from; older records have no such line.
+  if (!run.stopFile.empty() || !run.stopKey.empty())
+    text += (Fields() << "stop" << run.stopFile << run.stopKey).Line();
   for (const std::string& note : run.notes) text += (Fields() << "note" << note).Line();
   Fields columns;
   columns << "columns";
@@ -150,10 +157,10 @@ std::string RunRecordText(const RunRecord& run, std::string_view version) {
     for (MRESULT detail : stage.details) text += (Fields() << "detail" << static_cast<int>(detail)).Line();
     for (const MeasurementRecord& m : stage.measurements)
       text += (Fields() << "measurement" << m.quantity << m.unit << m.area << m.channel << m.value << m.low
-                        << m.high << static_cast<int>(m.passed)).Line();
+                        << m.high << static_cast<int>(m.passed) << m.note).Line();
     for (const AreaRecord& a : stage.areas)
       text += (Fields() << "area" << a.label << a.scan << a.left << a.top << a.width << a.height
-                        << static_cast<int>(a.outcome) << a.savedImage << a.picture).Line();
+                        << static_cast<int>(a.outcome) << a.savedImage << a.picture << a.linePairsPerInch).Line();
     for (const MarkRecord& mark : stage.marks)
       text += (Fields() << "mark" << mark.scan << mark.x0 << mark.y0 << mark.x1 << mark.y1 << mark.label).Line();
   }
@@ -170,11 +177,11 @@ bool ParseRunRecord(std::string_view text, RunRecord& run, std::string& version,
   };
   bool ended = false;
   for (size_t start = 0; start < text.size();) {
+    ++lineNumber;
     const size_t newline = text.find('\n', start);
     if (newline == std::string_view::npos) return fail("the record breaks off");
     const std::string_view line = text.substr(start, newline - start);
     start = newline + 1;
-    ++lineNumber;
     if (ended) return fail("text after the end");
     if (lineNumber == 1) {
       if (line != kHeading) return fail("not a run record");
@@ -198,6 +205,8 @@ bool ParseRunRecord(std::string_view text, RunRecord& run, std::string& version,
       good = good && std::from_chars(started.data(), started.data() + started.size(), seconds).ec == std::errc{};
       run.result = result;
       run.start = static_cast<std::time_t>(seconds);
+    } else if (tag == "stop") {
+      good = f.Count(2) && f.Text(run.stopFile) && f.Text(run.stopKey);
     } else if (tag == "note") {
       good = f.Count(1) && f.Text(run.notes.emplace_back());
     } else if (tag == "columns") {
@@ -234,16 +243,20 @@ bool ParseRunRecord(std::string_view text, RunRecord& run, std::string& version,
       } else if (tag == "measurement") {
         MeasurementRecord& m = stage.measurements.emplace_back();
         int passed = 0;
-        good = f.Count(8) && f.Text(m.quantity) && f.Text(m.unit) && f.Whole(m.area, -1, kIntMax) &&
-               f.Whole(m.channel, -1, 2) && f.Real(m.value) && f.Real(m.low) && f.Real(m.high) && f.Whole(passed, 0, 1);
+        // Older records have no note.
+        good = (f.Count(8) || f.Count(9)) && f.Text(m.quantity) && f.Text(m.unit) && f.Whole(m.area, -1, kIntMax) &&
+               f.Whole(m.channel, -1, 2) && f.Real(m.value) && f.Real(m.low) && f.Real(m.high) &&
+               f.Whole(passed, 0, 1) && (f.Count(8) || f.Text(m.note));
         m.passed = passed == 1;
       } else if (tag == "area") {
         AreaRecord& a = stage.areas.emplace_back();
         int outcome = 0;
-        good = f.Count(11) && f.Text(a.label) && f.Whole(a.scan, -1, static_cast<int>(run.scans.size()) - 1) &&
+        // Older records have no bar frequency.
+        good = (f.Count(11) || f.Count(12)) && f.Text(a.label) &&
+               f.Whole(a.scan, -1, static_cast<int>(run.scans.size()) - 1) &&
                f.Real(a.left) && f.Real(a.top) && f.Real(a.width) && f.Real(a.height) &&
-               f.Whole(outcome, 0, static_cast<int>(AreaOutcome::kNotRun)) && f.Text(a.savedImage) &&
-               f.Picture(a.picture);
+               f.Whole(outcome, 0, static_cast<int>(AreaOutcome::kKept)) && f.Text(a.savedImage) &&
+               f.Picture(a.picture) && (f.Count(11) || f.Real(a.linePairsPerInch));
         a.outcome = static_cast<AreaOutcome>(outcome);
       } else {
         MarkRecord& mark = stage.marks.emplace_back();
@@ -255,7 +268,9 @@ bool ParseRunRecord(std::string_view text, RunRecord& run, std::string& version,
     }
     if (!good) return fail(std::string(tag) + ": a value is missing or bad");
   }
-  if (lineNumber == 0) return fail("the file is empty");
+  // Where the next line should have been.
+  ++lineNumber;
+  if (lineNumber == 1) return fail("the file is empty");
   if (!ended) return fail("the record breaks off");
   return true;
 }

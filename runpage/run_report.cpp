@@ -1,11 +1,15 @@
 #include "runpage/detail/run_report.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "common/stop_cause.h"
 #include "plugin_api/status_sink.h"
 #include "runpage/detail/html_text.h"
 #include "runpage/detail/report_pictures.h"
+#include "runpage/detail/run_history.h"
+#include "runpage/detail/run_record_file.h"
 #include "scanner/scanner_models.h"
 #include "platform/whole_file.h"
 
@@ -13,12 +17,12 @@ namespace {
 
 constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:2em;color:#222}"
-    "h1{margin:0 0 .2em}.passed{color:#1a7f37}.failed{color:#c62828}"
+    "h1{margin:0 0 .2em}.passed{color:#1a7f37}.failed{color:#c62828}.kept{color:#6d4c9f}"
     "table{border-collapse:collapse;margin:1em 0}"
     "th,td{border:1px solid #ccc;padding:.3em .7em;text-align:left}"
     "th{background:#f3f3f3}td.time{text-align:right}"
     "dl{display:grid;grid-template-columns:max-content auto;gap:.2em 1em}dd{margin:0}"
-    "td.number{text-align:right;font-variant-numeric:tabular-nums}p.note{color:#8a5a00}";
+    "td.number{text-align:right;font-variant-numeric:tabular-nums}p.note,td.skipped{color:#8a5a00}";
 
 std::string Cell(std::string_view text, std::string_view cssClass = {}) {
   std::string cell = cssClass.empty() ? "<td>" : "<td class=\"" + std::string(cssClass) + "\">";
@@ -35,16 +39,25 @@ std::string CodeTexts(const StageRecord& stage) {
   return cell + "</td>";
 }
 
+// "passed", "failed", or for a test that judges nothing and kept its areas'
+// pictures, what it did.
+std::string_view StageResult(const StageRecord& stage) {
+  if (stage.status != DPF_PASSED) return "failed";
+  const bool kept = !stage.areas.empty() && std::all_of(stage.areas.begin(), stage.areas.end(),
+                                                        [](const AreaRecord& a) { return a.outcome == AreaOutcome::kKept; });
+  return kept ? kPictureKept : "passed";
+}
+
 std::string Seconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f s", seconds);
   return text;
 }
 
-std::string VerdictDetail(MRESULT result) {
-  if (result == MR_OKAY) return "Every stage passed.";
-  if (result == MR_FAILED_TEST) return "One or more measured tests failed.";
-  return "The run stopped: " + std::to_string(result) + ", " + MResultText(result);
+std::string VerdictDetail(const RunRecord& run) {
+  if (run.result == MR_OKAY) return "Every stage passed.";
+  if (run.result == MR_FAILED_TEST) return "One or more measured tests failed.";
+  return "The run stopped: " + StopCause(run.result, run.stopFile, run.stopKey);
 }
 
 // "ZQ313, ZQ ColorDesk 313 Pro": the identifier before the comma, the name after.
@@ -70,9 +83,12 @@ std::string MeasurementTable(const StageRecord& stage) {
                       "<tr><th>Value</th><th>Area</th><th>Channel</th><th>Measured</th><th>Low limit</th>"
                       "<th>High limit</th><th>Unit</th><th>Result</th></tr>\n";
   for (const MeasurementRecord& m : stage.measurements) {
-    table += "<tr>" + Cell(m.quantity) + Cell(AreaLabel(stage, m.area)) + Cell(ChannelName(m.channel)) +
+    // A value not measured says why in place of a verdict.
+    const std::string result = !m.note.empty() ? Cell(m.note, "skipped")
+                                               : Cell(m.passed ? "passed" : "failed", m.passed ? "passed" : "failed");
+    table += "<tr>" + Cell(QuantityLabel(m.quantity)) + Cell(AreaLabel(stage, m.area)) + Cell(ChannelName(m.channel)) +
              Cell(Value(m.value), "number") + Cell(Value(m.low), "number") + Cell(Value(m.high), "number") +
-             Cell(m.unit) + Cell(m.passed ? "passed" : "failed", m.passed ? "passed" : "failed") + "</tr>\n";
+             Cell(m.unit) + result + "</tr>\n";
   }
   return table + "</table>\n";
 }
@@ -93,7 +109,7 @@ std::string FileName(std::string_view path) {
 
 }  // namespace
 
-std::string RunReportPath(std::string_view textFilePath) { return WithExtension(textFilePath, ".html"); }
+std::string RunReportPath(std::string_view textFilePath, int run) { return RunFilePath(textFilePath, run, ".html"); }
 
 std::string RunReportHtml(const RunRecord& run, std::string_view version) {
   const bool passed = run.result == MR_OKAY;
@@ -105,7 +121,11 @@ std::string RunReportHtml(const RunRecord& run, std::string_view version) {
   page += "<title>Scanner test: " + std::string(passed ? "PASSED" : "FAILED") + "</title>\n";
   page += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   page += "<h1 id=\"verdict\" class=\"" + verdictClass + "\">" + (passed ? "PASSED" : "FAILED") + "</h1>\n";
-  page += "<p>" + EscapeHtml(VerdictDetail(run.result)) + "</p>\n";
+  page += "<p>" + EscapeHtml(VerdictDetail(run)) + "</p>\n";
+  // Which run this is, before anything else: when, on what, by which program.
+  page += "<p id=\"run\">" + (run.start > 0 ? EscapeHtml(RunTimeText(run.start)) + " &middot; " : std::string()) +
+          EscapeHtml(modelName.empty() ? identification : modelName + ", " + identification) +
+          " &middot; scanvet " + EscapeHtml(version) + "</p>\n";
   for (const std::string& note : run.notes) page += "<p class=\"note\">" + EscapeHtml(note) + "</p>\n";
 
   page += "<table id=\"stages\">\n<tr><th>Item</th><th>Kind</th><th>Result</th><th>Code</th><th>Code text</th>"
@@ -113,11 +133,11 @@ std::string RunReportHtml(const RunRecord& run, std::string_view version) {
   for (const StageRecord& stage : run.stages) {
     const bool stagePassed = stage.status == DPF_PASSED;
     page += "<tr>" + Cell(stage.name) + Cell(KindWord(stage.kind)) +
-            Cell(stagePassed ? "passed" : "failed", stagePassed ? "passed" : "failed") +
+            Cell(StageResult(stage), StageResult(stage) == kPictureKept ? "kept" : stagePassed ? "passed" : "failed") +
             Cell(std::to_string(stage.code)) + CodeTexts(stage) + Cell(Seconds(stage.seconds), "time") + "</tr>\n";
   }
   page += "</table>\n";
-  if (const std::string trend = TrendChart(run.history); !trend.empty())
+  if (const std::string trend = TrendChart(run.history, run.stages); !trend.empty())
     page += "<h2>Recent runs</h2>\n" + trend;
   for (size_t i = 0; i < run.scans.size(); ++i) {
     page += "<h2>Scan " + EscapeHtml(run.scans[i].name) + "</h2>\n";
@@ -125,7 +145,7 @@ std::string RunReportHtml(const RunRecord& run, std::string_view version) {
   }
   for (const StageRecord& stage : run.stages) {
     const std::string section =
-        OffsetChart(stage) + MtfChart(stage) + MeasurementTable(stage) + AreaPictures(stage);
+        OffsetChart(stage) + MtfChart(run, stage) + MeasurementTable(stage) + AreaPictures(stage);
     if (!section.empty()) page += "<h2>" + EscapeHtml(stage.name) + ": measured values</h2>\n" + section;
   }
 
@@ -137,7 +157,7 @@ std::string RunReportHtml(const RunRecord& run, std::string_view version) {
   return page;
 }
 
-bool WriteRunReport(const RunRecord& run, std::string_view version) {
+bool WriteRunReport(const RunRecord& run, std::string_view version, int ordinal) {
   if (run.textFilePath.empty()) return false;
-  return ReplaceWholeFile(RunReportPath(run.textFilePath), RunReportHtml(run, version));
+  return ReplaceWholeFile(RunReportPath(run.textFilePath, ordinal), RunReportHtml(run, version));
 }

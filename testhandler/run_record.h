@@ -28,9 +28,11 @@ struct MeasurementRecord {
   double low = NAN;   // NaN: no limit on that side
   double high = NAN;
   bool passed = true;
+  std::string note;  // why the value was not measured; empty when it was
 };
 
-enum class AreaOutcome { kPassed, kFailed, kNotRun };
+// kKept: a test that judges nothing (it keeps the area's picture) ran on it.
+enum class AreaOutcome { kPassed, kFailed, kNotRun, kKept };
 
 // One test area of a stage and where it was cut from a scan.
 struct AreaRecord {
@@ -41,6 +43,9 @@ struct AreaRecord {
   AreaOutcome outcome = AreaOutcome::kNotRun;
   std::string savedImage;  // path of the area's saved TIFF; empty when none
   RgbPicture picture;      // the area at full size, kept for failed stages only
+  // A bar group's line pairs (a dark and a light bar) per inch on the
+  // target; NaN for an area of no bars.
+  double linePairsPerInch = NAN;
 };
 
 // A line found by a test (a reference mark's edge), in the scan's pixels.

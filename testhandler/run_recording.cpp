@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/param_file.h"
 #include "imaging/bitmap.h"
 #include "testhandler/scaled_picture.h"
 #include "testhandler/test_handler.h"
@@ -26,6 +27,17 @@ std::string DataType(const MBitmap& image) {
   if (image.GetPixelType() == BITMAPTYPE_XRGB) kind = "RGB, padded";
   if (image.GetPixelType() == BITMAPTYPE_PALETTE) kind = "colour table";
   return std::string(kind) + ", " + std::to_string(image.GetBitsPerSample()) + " bits per sample";
+}
+
+// The bars per inch of the target description's element `element`
+// ("line_pairs_per_inch=50" under its "[x_bars_2]"); NaN when it names none.
+double LinePairsPerInch(const std::string& targetPath, const std::string& element) {
+  ErrorInfo ignored;
+  ClearErrorInfo(ignored);
+  ParamFile file(targetPath.c_str(), &ignored);
+  float value = NAN;
+  if (file.Status() == MR_OKAY) file.GetFloat(("[" + element + "]").c_str(), "line_pairs_per_inch", value);
+  return value > 0.0f ? value : NAN;
 }
 
 // Image pixels per pixel of `of` along each axis, 1 when a resolution is unknown.
@@ -69,6 +81,7 @@ void TestHandler::RecordAreas(int count, MBitmap* const areas[], const TestAreaS
   for (int i = 0; i < count; ++i) {
     AreaRecord& area = m_stage.areas[i];
     area.label = sources[i].element.empty() ? NumberedAreaLabel(i) : sources[i].element;
+    if (!sources[i].element.empty()) area.linePairsPerInch = LinePairsPerInch(m_targetPath, sources[i].element);
     if (i < static_cast<int>(saved.size())) area.savedImage = saved[i];
     if (!areas[i]) continue;
     if (tested) area.outcome = AreaOutcome::kPassed;
@@ -85,13 +98,20 @@ void TestHandler::RecordAreas(int count, MBitmap* const areas[], const TestAreaS
   }
 
   // A plug-in that places its values on areas measured only those: the
-  // others were not reached (the MTF test skips its Y set after a failed X set).
+  // others were not reached (the MTF test skips its Y set after a failed X
+  // set, and says so in the values' notes).
   std::vector<bool> measured(static_cast<size_t>(count), false);
   bool placed = false;
   for (const MeasurementRecord& measurement : found.Measurements()) {
     if (measurement.area < 0 || measurement.area >= count) continue;
-    measured[measurement.area] = placed = true;
+    placed = true;
+    if (measurement.note.empty()) measured[measurement.area] = true;
   }
+  // A test that passed and handed back nothing judged nothing the program
+  // can tell: it kept its areas' pictures (the image-save test).
+  const bool kept = tested && passed && found.Measurements().empty() && found.Marks().empty();
+  for (int i = 0; i < count && kept; ++i)
+    if (areas[i]) m_stage.areas[i].outcome = AreaOutcome::kKept;
   for (int i = 0; i < count && placed; ++i)
     if (!measured[i]) m_stage.areas[i].outcome = AreaOutcome::kNotRun;
 

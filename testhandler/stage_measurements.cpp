@@ -17,6 +17,7 @@ void StageMeasurements::Record(const Measurement& measurement) {
   record.low = measurement.low;
   record.high = measurement.high;
   record.passed = measurement.passed;
+  record.note = Text(measurement.note);
 }
 
 void StageMeasurements::Mark(const MeasuredMark& mark) {

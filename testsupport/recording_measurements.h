@@ -12,6 +12,7 @@ class RecordingMeasurements : public MeasurementSink {
   struct Kept {
     std::string quantity;
     std::string unit;
+    std::string note;
     Measurement measurement;
   };
   struct KeptMark {
@@ -20,7 +21,8 @@ class RecordingMeasurements : public MeasurementSink {
   };
 
   void Record(const Measurement& measurement) override {
-    m_measurements.push_back({measurement.quantity, measurement.unit, measurement});
+    m_measurements.push_back(
+        {measurement.quantity, measurement.unit, measurement.note ? measurement.note : "", measurement});
   }
   void Mark(const MeasuredMark& mark) override { m_marks.push_back({mark.label, mark}); }
 

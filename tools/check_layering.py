@@ -64,8 +64,9 @@ MODULES = {
     "reusable/ind_test/pickeep": (PLUGIN, set()),
     "reusable/ind_test/refernce": (PLUGIN, set()),
     "reusable/ind_test/mtf": (PLUGIN, set()),
-    # The plug-ins run by the test handler on scans of the drawn target: tests only.
-    "reusable/tests": (("testhandler", "plugin_api", "imaging", "imaging/tiff", "common", "platform",
+    # The plug-ins run by the test handler on scans of the drawn target, and
+    # what the run's page makes of them: tests only.
+    "reusable/tests": (("testhandler", "runpage", "plugin_api", "imaging", "imaging/tiff", "common", "platform",
                         "devices/target"), set()),
     "utils/hostprobe": (("platform", "platform/qt"), {OS, QT}),
     "utils/cardconf": (("platform", "platform/qt"), {OS, QT}),

@@ -8,6 +8,7 @@
 #include <vector>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/diagnostics_run.h"
 #include "app/dialog_status_sink.h"
@@ -243,12 +244,14 @@ int RunTerminalFrontEnd(const CommandLine& line) {
     return wrong ? kRunStopped : kPassed;
   }
   if (!line.report.empty()) {
-    std::string page, message;
-    if (!RebuildRunReport(line.report, page, message)) {
+    std::vector<std::string> pages;
+    std::string message;
+    const bool rebuilt = RebuildRunReports(line.report, pages, message);
+    for (const std::string& page : pages) PrintReportPath(page);
+    if (!rebuilt) {
       std::cerr << "scanvet: " << message << "\n";
       return kRunStopped;
     }
-    PrintReportPath(page);
     return kPassed;
   }
   TerminalUi ui;

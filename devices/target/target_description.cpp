@@ -15,6 +15,8 @@ void WriteTargetDescription(std::ostream& out) {
     std::snprintf(area, sizeof area, "area=%.4f %.4f %.4f %.4f", e.area.left, e.area.top, e.area.width,
                   e.area.height);
     out << '[' << e.name << "]\n" << area << '\n';
+    // The bar groups' frequency, for the run's page to name them by.
+    if (e.shape == Shape::XBars || e.shape == Shape::YBars) out << "line_pairs_per_inch=" << e.linePairsPerInch << '\n';
   }
 }
 

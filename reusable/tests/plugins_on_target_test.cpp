@@ -14,6 +14,9 @@
 #include "imaging/tiff/disk_file.h"
 #include "imaging/tiff/tiff_reader.h"
 #include "platform/paths.h"
+#include "platform/whole_file.h"
+#include "imaging/tiff/tiff_writer.h"
+#include "runpage/run_page.h"
 #include "testhandler/test_handler.h"
 #include "testsupport/target_tests.h"
 #include "testsupport/temp_folder.h"
@@ -207,6 +210,86 @@ TEST_F(PluginsOnTarget, ImageSaveKeepsTheCutArea) {
   EXPECT_EQ(image->GetXResolution(), 150.0f);
   EXPECT_NEAR(x, 3.25, kPixel);
   EXPECT_NEAR(y, 0.25, kPixel);
+}
+
+// ---- whole runs as the run's page sees them
+
+// Runs the tests through the handler on a scan of the target read from a
+// TIFF file, as a run does, and hands back what it recorded.
+class RunOnTarget : public PluginsOnTarget {
+ protected:
+  RunRecord RunAll(const target::Optics& optics) {
+    Scan(optics);
+    EXPECT_EQ(SaveBitmapAsTiff((m_c.Path() / "util" / "scan.tif").string().c_str(), m_handler.Areas().Slots()[0]),
+              MR_OKAY);
+    m_c.Write("util/whole.alf",
+              "params \\util\\\nexe \\lib\\\ndebug \\debug\\\nlogger \\util\\logger.ini\n"
+              "target \\util\\target.txt\nind_target C:\\util\\ind.prm\n"
+              "file scan.tif\ntest refer.prm\ntest mtf.prm\ntest keep.prm\n");
+    TestHandler handler{"C"};
+    ErrorInfo errors;
+    ClearErrorInfo(errors);
+    EXPECT_EQ(handler.ReadConfig("C:\\util\\whole.alf", errors), MR_OKAY) << errors.key;
+    StatusSink sink;
+    handler.Run("All", sink, errors);
+    return handler.LastRun();
+  }
+
+  static const StageRecord& Stage(const RunRecord& run, const std::string& name) {
+    for (const StageRecord& stage : run.stages)
+      if (stage.name == name) return stage;
+    ADD_FAILURE() << "no stage " << name;
+    static const StageRecord none;
+    return none;
+  }
+};
+
+// The virtual scanner's "shifted" target lies left of and below its place on
+// the scan: the edges found on the scan lie there, and the run's page says
+// so in the scan's directions and tells which way to move the sheet.
+TEST_F(RunOnTarget, AShiftedTargetIsShownWhereTheScanHasIt) {
+  const RunRecord run = RunAll(Optics(kSharp, -0.20, 0.15));
+  ASSERT_EQ(run.result, MR_REFERENCE_TEST_FAILED);
+  const StageRecord& reference = Stage(run, "refer");
+  // The mark's left and top edge (2.75, 0.25 on the bed) in the scan's pixels.
+  const double placeX = (2.75 - kLeft) * kDpi, placeY = (0.25 - kTop) * kDpi;
+  ASSERT_EQ(reference.marks.size(), 2u);
+  EXPECT_NEAR(reference.marks[0].x0, placeX - 0.20 * kDpi, 1.0);
+  EXPECT_NEAR(reference.marks[1].y0, placeY + 0.15 * kDpi, 1.0);
+
+  const RunFiles files = KeepRun(run, "test");
+  ASSERT_FALSE(files.report.empty());
+  std::string page;
+  ASSERT_TRUE(ReadWholeFile(files.report, page)) << files.report;
+  EXPECT_NE(page.find("Found 0.20 inch left of and 0.15 inch below its place."), std::string::npos) << page;
+  EXPECT_NE(page.find("Move the sheet 0.20 inch right and 0.15 inch up on the glass, as the scan shows the bed."),
+            std::string::npos);
+}
+
+// A blurred scan: the MTF groups carry their frequency, the Y set skipped
+// after the failed X set says why, and the image-save test kept its picture.
+TEST_F(RunOnTarget, ABlurredRunRecordsWhatThePageNeeds) {
+  const RunRecord run = RunAll(Optics(kSoft));
+  ASSERT_EQ(run.result, MR_FAILED_TEST);
+  const StageRecord& mtf = Stage(run, "mtf");
+  ASSERT_EQ(mtf.areas.size(), 5u);
+  EXPECT_TRUE(std::isnan(mtf.areas[0].linePairsPerInch)) << "the reference patch has no bars";
+  EXPECT_EQ(mtf.areas[1].linePairsPerInch, 25);
+  EXPECT_EQ(mtf.areas[2].linePairsPerInch, 50);
+  EXPECT_EQ(mtf.areas[3].outcome, AreaOutcome::kNotRun);
+  int skipped = 0;
+  for (const MeasurementRecord& m : mtf.measurements)
+    if (m.quantity == "Y MTF") {
+      EXPECT_TRUE(std::isnan(m.value));
+      EXPECT_EQ(m.note, "not measured: the Y set is measured only after the X set passed");
+      ++skipped;
+    }
+  EXPECT_EQ(skipped, 6) << "three channels on each of the two Y groups";
+  const StageRecord& keep = Stage(run, "keep");
+  EXPECT_EQ(keep.status, DPF_PASSED);
+  ASSERT_EQ(keep.areas.size(), 1u);
+  EXPECT_EQ(keep.areas[0].outcome, AreaOutcome::kKept);
+  EXPECT_EQ(Stage(run, "refer").areas.at(0).outcome, AreaOutcome::kPassed);
 }
 
 }  // namespace

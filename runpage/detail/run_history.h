@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,9 @@
 
 // How many runs the page's history shows, this one last.
 inline constexpr size_t kHistoryRuns = 30;
+
+// When a run started, as history.csv and the page give it: "YYYY-MM-DD HH:MM:SS", local time.
+std::string RunTimeText(std::time_t time);
 
 // history.csv in the folder of the results file.
 std::string HistoryPath(std::string_view textFilePath);

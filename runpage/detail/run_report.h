@@ -10,13 +10,13 @@
 // settings, the scanner and the program. One self-contained HTML file that
 // needs no network and no script.
 
-// The results file's path with ".html" in place of its extension.
-std::string RunReportPath(std::string_view textFilePath);
+// The page of the `run`-th run (from 1) written to the results file.
+std::string RunReportPath(std::string_view textFilePath, int run);
 
 // The whole page of `run`, made by program `version`.
 std::string RunReportHtml(const RunRecord& run, std::string_view version);
 
 // Writes the page of `run`, made by program `version`, beside its results
-// file, whole or not at all. False when the run opened no results file or
-// the page could not be written.
-bool WriteRunReport(const RunRecord& run, std::string_view version);
+// file as the `ordinal`-th run written to it, whole or not at all. False
+// when the run opened no results file or the page could not be written.
+bool WriteRunReport(const RunRecord& run, std::string_view version, int ordinal);

@@ -30,8 +30,8 @@ std::string Page(const RunRecord& run) {
       "<body style=\"margin:16px;background:#fff\">\n";
   for (size_t scan = 0; scan < run.scans.size(); ++scan) page += ScanFigure(run, static_cast<int>(scan));
   for (const StageRecord& stage : run.stages)
-    page += OffsetChart(stage) + MtfChart(stage) + AreaPictures(stage);
-  return page + TrendChart(run.history) + "</body></html>\n";
+    page += OffsetChart(stage) + MtfChart(run, stage) + AreaPictures(stage);
+  return page + TrendChart(run.history, run.stages) + "</body></html>\n";
 }
 
 struct Rgb {

@@ -54,7 +54,7 @@ inline MeasurementRecord Measured(const char* quantity, int area, int channel, d
                                   double high = NAN) {
   const bool passed = !(value < low) && !(value > high) && !std::isnan(value);
   return {quantity, std::string(quantity).find("location") != std::string::npos ? "inch" : "", area, channel,
-          value, low, high, passed};
+          value, low, high, passed, ""};
 }
 
 inline ScanRecord Scan() {
@@ -95,10 +95,13 @@ inline StageRecord MtfStage(bool passed) {
   StageRecord stage = TestStage("mtf", passed);
   stage.areas = {Area("X bars 1", kMtfPatches[0], passed ? AreaOutcome::kPassed : AreaOutcome::kFailed),
                  Area("Y bars 1", kMtfPatches[1], passed ? AreaOutcome::kPassed : AreaOutcome::kNotRun)};
+  stage.areas[0].linePairsPerInch = 50;
+  stage.areas[1].linePairsPerInch = 75;
   const double measured[3] = {0.62, passed ? 0.58 : 0.21, passed ? 0.55 : 0.33};
   for (int channel = 0; channel < 3; ++channel) {
     stage.measurements.push_back(Measured(measure::kXMtf, 0, channel, measured[channel], 0.35));
     stage.measurements.push_back(Measured(measure::kYMtf, 1, channel, passed ? measured[channel] : NAN, 0.35));
+    if (!passed) stage.measurements.back().note = "not measured: the X set failed";
   }
   if (!passed) {
     stage.areas[0].picture = Filled(96, 64, kBackground);

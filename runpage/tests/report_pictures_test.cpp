@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runpage/detail/html_text.h"
 #include "runpage/tests/report_fixtures.h"
 
 namespace {
@@ -149,9 +150,9 @@ TEST(ReportPictures, EveryTextFromTheRunIsEscaped) {
   const std::vector<std::pair<const char*, std::string>> fragments = {
       {"scan", ScanFigure(run, 0)},
       {"offsets", OffsetChart(run.stages[0])},
-      {"mtf", MtfChart(run.stages[1])},
+      {"mtf", MtfChart(run, run.stages[1])},
       {"area pictures", AreaPictures(run.stages[1])},
-      {"trend", TrendChart(run.history)}};
+      {"trend", TrendChart(run.history, run.stages)}};
   for (const auto& [name, html] : fragments) {
     EXPECT_FALSE(html.empty()) << name;
     EXPECT_FALSE(Has(html, "<b>")) << name;
@@ -180,12 +181,12 @@ TEST_P(WildValueTest, EveryFragmentStaysDrawable) {
   run.history.rows[5].values[3] = wild;
   for (HistoryRow& row : run.history.rows) row.values[1] = wild;  // the whole Y location line
 
-  for (const std::string& html : {ScanFigure(run, 0), OffsetChart(run.stages[0]), MtfChart(run.stages[1]),
-                                  AreaPictures(run.stages[1]), TrendChart(run.history)}) {
+  for (const std::string& html : {ScanFigure(run, 0), OffsetChart(run.stages[0]), MtfChart(run, run.stages[1]),
+                                  AreaPictures(run.stages[1]), TrendChart(run.history, run.stages)}) {
     EXPECT_FALSE(html.empty());
     ExpectDrawable(html);
   }
-  EXPECT_FALSE(Has(TrendChart(run.history), "n/a")) << "an axis tick that is no number";
+  EXPECT_FALSE(Has(TrendChart(run.history, run.stages), "n/a")) << "an axis tick that is no number";
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, WildValueTest, ::testing::ValuesIn(kWild));
@@ -203,6 +204,17 @@ TEST(OffsetChart, APointOutsideOrWithoutValueStillShowsItsNumbers) {
 
 // ---- what each chart shows
 
+TEST(OffsetChart, AnAxisNotMeasuredSaysWhy) {
+  StageRecord stage = ReferenceStage(true);
+  stage.measurements[1].value = NAN;
+  stage.measurements[1].note = "not measured: its area could not be read from the scan";
+  const std::string chart = OffsetChart(stage);
+  EXPECT_TRUE(Has(chart, "Y location: not measured: its area could not be read from the scan")) << chart;
+  EXPECT_FALSE(Has(chart, "Y location: n/a")) << chart;
+  EXPECT_TRUE(Has(chart, "Found 0.01 inch left of its place.")) << chart;
+  EXPECT_FALSE(Has(chart, "<circle")) << "no place for a point without a Y value";
+}
+
 TEST(OffsetChart, ThePointIsGreenInsideTheBoxAndRedOutside) {
   const std::string inside = OffsetChart(ReferenceStage(true));
   EXPECT_TRUE(Has(inside, R"(r="6" fill="#1a7f37")")) << inside;
@@ -215,8 +227,74 @@ TEST(OffsetChart, ThePointIsGreenInsideTheBoxAndRedOutside) {
   EXPECT_EQ(Count(outside, "stroke-dasharray=\"5 3\""), 4u);
 }
 
+// The test's locations count against the picture's directions: a mark found
+// left of its place has a positive X location, one found below it a
+// negative Y location. The shift, the box and the advice are in the
+// picture's directions.
+struct ShiftCase {
+  const char* name;
+  double x, y;  // the test's X and Y location
+  double low, high;
+  double right, down;  // where the mark was found
+  const char* found;
+  const char* advice;
+};
+
+class MarkShiftTest : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(MarkShiftTest, IsDrawnAndToldInThePicturesDirections) {
+  const ShiftCase& c = GetParam();
+  StageRecord stage = ReferenceStage(true);
+  stage.measurements = {Measured(measure::kXLocation, 0, -1, c.x, c.low, c.high),
+                        Measured(measure::kYLocation, 0, -1, c.y, c.low, c.high)};
+  const MarkShift shift = ShiftOfMark(stage);
+  EXPECT_DOUBLE_EQ(shift.by[0], c.right);
+  EXPECT_DOUBLE_EQ(shift.by[1], c.down);
+  EXPECT_DOUBLE_EQ(shift.low[0], -c.high);
+  EXPECT_DOUBLE_EQ(shift.high[0], -c.low);
+  EXPECT_EQ(shift.found, c.found);
+  EXPECT_EQ(shift.advice, c.advice);
+
+  // On the chart the point lies on the same side of the mark's place (the
+  // dashed grey cross) as the mark on the scan: x grows rightwards, y downwards.
+  const std::string chart = OffsetChart(stage);
+  EXPECT_TRUE(Has(chart, EscapeHtml(c.found))) << chart;
+  if (*c.advice) {
+    EXPECT_TRUE(Has(chart, c.advice)) << chart;
+  }
+  auto number = [&](const std::string& before) {
+    const size_t at = chart.find(before);
+    return at == std::string::npos ? NAN : std::stod(chart.substr(at + before.size()));
+  };
+  const double cx = number("<circle cx=\""), cy = number("\" cy=\"");
+  const size_t cross = chart.find("stroke=\"#999\"");
+  ASSERT_NE(cross, std::string::npos);
+  const std::string vertical = chart.substr(chart.rfind("<line", cross), cross - chart.rfind("<line", cross));
+  const double zeroX = std::stod(vertical.substr(vertical.find("x1=\"") + 4));
+  const size_t across = chart.find("stroke=\"#999\"", cross + 1);
+  const std::string horizontal = chart.substr(chart.rfind("<line", across), across - chart.rfind("<line", across));
+  const double zeroY = std::stod(horizontal.substr(horizontal.find("y1=\"") + 4));
+  EXPECT_EQ(cx > zeroX, c.right > 0) << chart;
+  EXPECT_EQ(cy > zeroY, c.down > 0) << chart;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkShiftTest,
+    ::testing::Values(
+        // The virtual scanner's "shifted" target: 0.2 inch left and 0.15 inch down on the scan.
+        ShiftCase{"LeftAndDown", 0.2, -0.15, -0.06, 0.06, -0.2, 0.15,
+                  "Found 0.20 inch left of and 0.15 inch below its place.",
+                  "Move the sheet 0.20 inch right and 0.15 inch up on the glass, as the scan shows the bed."},
+        ShiftCase{"RightAndUpWithin", -0.01, 0.008, -0.06, 0.06, 0.01, -0.008,
+                  "Found 0.01 inch right of and 0.01 inch above its place.", ""},
+        ShiftCase{"OnlyYOutside", 0.01, 0.1, -0.06, 0.06, -0.01, -0.1,
+                  "Found 0.01 inch left of and 0.10 inch above its place.",
+                  "Move the sheet 0.10 inch down on the glass, as the scan shows the bed."},
+        ShiftCase{"InPlace", 0.0, 0.0, -0.06, 0.06, 0.0, 0.0, "Found in line with and level with its place.", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(MtfChart, BarsPerChannelAndGroupWithLimitsAndFailuresMarked) {
-  const std::string chart = MtfChart(MtfStage(false));
+  const std::string chart = MtfChart(SampleRun(true, false), MtfStage(false));
   // X MTF on the first patch, Y MTF (unmeasured) on the second: one panel each.
   EXPECT_EQ(Count(chart, "<svg"), 2u);
   EXPECT_TRUE(Has(chart, "<title>X bars 1, X MTF, green: 0.21 (limit at least 0.35), failed</title>")) << chart;
@@ -228,8 +306,27 @@ TEST(MtfChart, BarsPerChannelAndGroupWithLimitsAndFailuresMarked) {
   for (const char* colour : {"#d32f2f", "#2e7d32", "#1565c0"}) EXPECT_TRUE(Has(chart, colour)) << colour;
   ExpectDrawable(chart);
 
-  const std::string passed = MtfChart(MtfStage(true));
+  const std::string passed = MtfChart(SampleRun(true, true), MtfStage(true));
   EXPECT_EQ(Count(passed, "\xe2\x9c\x97"), 0u);
+}
+
+// A bar group is named by its bars' frequency on the target and in cycles
+// per pixel of its scan (300 dpi here), beside the limit a scan can hold;
+// a set the test skipped says why.
+TEST(MtfChart, GroupsAreNamedByTheirFrequency) {
+  const RunRecord run = SampleRun(true, false);
+  const std::string chart = MtfChart(run, run.stages[1]);
+  for (const char* name : {">50 lp/in<", ">0.167 c/px<", ">75 lp/in<", ">0.250 c/px<"})
+    EXPECT_TRUE(Has(chart, name)) << name << "\n" << chart;
+  EXPECT_FALSE(Has(chart, "text-anchor=\"middle\">X bars 1<")) << "the area's name is no frequency";
+  EXPECT_TRUE(Has(chart, "at the scan's 300 dpi; a scan holds at most 0.5 c/px (the Nyquist limit, 150 lp/in)"))
+      << chart;
+  EXPECT_TRUE(Has(chart, "not measured: the X set failed")) << chart;
+
+  // Without a frequency the group keeps its area's name.
+  StageRecord unknown = run.stages[1];
+  for (AreaRecord& area : unknown.areas) area.linePairsPerInch = NAN;
+  EXPECT_TRUE(Has(MtfChart(run, unknown), "text-anchor=\"middle\">X bars 1<"));
 }
 
 struct PictureCase {
@@ -268,7 +365,7 @@ TEST(TrendChart, KeyColumnsAreChosenByNameAndAveragedPerChannel) {
                      "X locations of something else", "Colour"};
   history.rows = {{"2026-12-01 10:00:00", "13", "PASSED", {0.01, 0.4, 0.6, 0.5, 7, 1}},
                   {"2026-12-02 10:00:00", "13", "FAILED", {0.02, 0.3, NAN, 0.2, 8, 2}}};
-  const std::string chart = TrendChart(history);
+  const std::string chart = TrendChart(history, {});
   EXPECT_EQ(Count(chart, "<svg"), 2u) << "X location and X MTF";
   EXPECT_TRUE(Has(chart, "<title>2026-12-01 10:00:00, red: 0.5, PASSED</title>")) << chart;
   EXPECT_TRUE(Has(chart, "<title>2026-12-02 10:00:00, red: 0.3, FAILED</title>")) << "NaN left out of the mean";
@@ -278,8 +375,42 @@ TEST(TrendChart, KeyColumnsAreChosenByNameAndAveragedPerChannel) {
   EXPECT_EQ(Count(chart, "fill=\"#fbe3e3\""), 2u) << "the failed run in each panel";
 }
 
+// Runs that measured the same draw flat in the middle of a readable axis,
+// with this run's limits across the panels.
+TEST(TrendChart, IdenticalRunsDrawFlatBetweenReadableTicksWithTheLimits) {
+  RunHistory history = History(5, true);
+  for (HistoryRow& row : history.rows) row.values = {0.006968, -0.004, 0.62, 0.6, 0.55};
+  const RunRecord run = SampleRun(true, true);
+  const std::string chart = TrendChart(history, run.stages);
+  // Each panel's ticks read differently.
+  const size_t panels = Count(chart, "<svg");
+  ASSERT_EQ(panels, 3u) << chart;
+  for (size_t at = chart.find("<svg"); at != std::string::npos; at = chart.find("<svg", at + 1)) {
+    const std::string panel = chart.substr(at, chart.find("</svg>", at) - at);
+    std::vector<std::string> ticks;
+    for (size_t t = panel.find("text-anchor=\"end\">"); t != std::string::npos;
+         t = panel.find("text-anchor=\"end\">", t + 1)) {
+      const size_t start = t + std::string("text-anchor=\"end\">").size();
+      ticks.push_back(panel.substr(start, panel.find('<', start) - start));
+    }
+    ASSERT_GE(ticks.size(), 2u) << panel;
+    for (size_t i = 1; i < ticks.size(); ++i) EXPECT_NE(ticks[i], ticks[i - 1]) << panel;
+    // Every point of a line at one height.
+    std::vector<std::string> heights;
+    for (size_t c = panel.find("<circle"); c != std::string::npos; c = panel.find("<circle", c + 1)) {
+      const size_t cy = panel.find("cy=\"", c) + 4;
+      heights.push_back(panel.substr(cy, panel.find('"', cy) - cy));
+    }
+    ASSERT_EQ(heights.size() % 5, 0u);
+    for (size_t i = 0; i < heights.size(); ++i) EXPECT_EQ(heights[i], heights[i / 5 * 5]) << panel;
+  }
+  // Limits: the locations' two and the MTF's one.
+  EXPECT_EQ(Count(chart, "stroke-dasharray=\"4 3\""), 5u) << chart;
+  EXPECT_TRUE(Has(chart, "<title>limit 0.35</title>"));
+}
+
 TEST(TrendChart, ShowsTheLastThirtyRuns) {
-  const std::string chart = TrendChart(History(40, true));
+  const std::string chart = TrendChart(History(40, true), {});
   EXPECT_TRUE(Has(chart, "The last 30 runs")) << chart;
   EXPECT_FALSE(Has(chart, "2026-12-01 00:00:00, ")) << "run 1 is older than the last 30";
   EXPECT_TRUE(Has(chart, "2026-12-01 10:00:00, ")) << "run 11";
@@ -308,15 +439,15 @@ TEST(ReportPictures, NothingToDrawGivesNoMarkup) {
       {"no thumbnail", [&] { return ScanFigure(noThumbnail, 0); }},
       {"a thumbnail short of pixels", [&] { return ScanFigure(shortPixels, 0); }},
       {"a scan of no size", [&] { return ScanFigure(noScanSize, 0); }},
-      {"MTF of a stage without", [&] { return MtfChart(run.stages[0]); }},
+      {"MTF of a stage without", [&] { return MtfChart(run, run.stages[0]); }},
       {"offsets of a stage without", [&] { return OffsetChart(run.stages[1]); }},
       {"pictures of a passed stage", [&] { return AreaPictures(run.stages[1]); }},
-      {"a bare stage's MTF", [&] { return MtfChart(bare); }},
+      {"a bare stage's MTF", [&] { return MtfChart(run, bare); }},
       {"a bare stage's offsets", [&] { return OffsetChart(bare); }},
       {"a bare stage's pictures", [&] { return AreaPictures(bare); }},
-      {"no history", [&] { return TrendChart({}); }},
-      {"one run", [&] { return TrendChart(single); }},
-      {"no key column", [&] { return TrendChart(noKeys); }},
+      {"no history", [&] { return TrendChart({}, {}); }},
+      {"one run", [&] { return TrendChart(single, {}); }},
+      {"no key column", [&] { return TrendChart(noKeys, {}); }},
   };
   for (const auto& [name, fragment] : cases) EXPECT_EQ(fragment(), "") << name;
 }

@@ -57,6 +57,20 @@ class RunHistoryTest : public ::testing::Test {
   std::string m_note;
 };
 
+// The run itself is drawn from the values the file keeps for it, so it sits
+// among the earlier runs as it will when it is one of them.
+TEST_F(RunHistoryTest, ThisRunCarriesTheValuesTheFileKeeps) {
+  Add(Sample(1797500000, 0.00696812345678, 0.5));
+  const RunHistory history = Add(Sample(1797500060, 0.00696812345678, 0.5));
+  RunHistory reread;
+  std::string problem;
+  ASSERT_TRUE(ParseHistory(Text(), reread, problem)) << problem;
+  ASSERT_EQ(reread.rows.size(), 2u);
+  EXPECT_EQ(history.rows.back().values, reread.rows.back().values);
+  EXPECT_EQ(history.rows.back().values, history.rows.front().values);
+  EXPECT_EQ(history.rows.back().values[0], 0.00696812);
+}
+
 TEST_F(RunHistoryTest, ColumnsNameTheChannelAndTheAreaWhereNeeded) {
   std::vector<std::string> names;
   for (const auto& [name, value] : HistoryValues(Sample(0, 0.02, 0.8))) names.push_back(name);

@@ -1,6 +1,7 @@
 // The report page of a run: what it says of a passed and a failed run, and
 // that outside texts cannot break out of their cells.
 #include "runpage/detail/html_text.h"
+#include "runpage/detail/run_history.h"
 #include "runpage/detail/run_report.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/stop_cause.h"
 #include "testsupport/run_command.h"
 #include "testsupport/temp_folder.h"
 
@@ -31,8 +33,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, EscapeHtmlTest,
                                            EscapeCase{"\"x\"='y'", "&quot;x&quot;=&#39;y&#39;"}));
 
 TEST(RunReportPath, PutsTheHtmlExtensionInPlaceOfTheResultsFiles) {
-  EXPECT_EQ(RunReportPath("C:\\diag\\Diag\\L0001217.txt"), "C:\\diag\\Diag\\L0001217.html");
-  EXPECT_EQ(RunReportPath("/tmp/run.d/L000"), "/tmp/run.d/L000.html") << "a dot in a folder name";
+  EXPECT_EQ(RunReportPath("C:\\diag\\Diag\\L0001217.txt", 1), "C:\\diag\\Diag\\L0001217.html");
+  EXPECT_EQ(RunReportPath("/tmp/run.d/L000", 1), "/tmp/run.d/L000.html") << "a dot in a folder name";
+  EXPECT_EQ(RunReportPath("C:\\diag\\Diag\\L0001217.txt", 2), "C:\\diag\\Diag\\L0001217-2.html")
+      << "a later run written to the same results file";
 }
 
 StageRecord Stage(std::string name, ItemKind kind, ItemStatus status, MRESULT code, double seconds,
@@ -99,14 +103,73 @@ TEST(RunReportHtml, FailedRunShowsEachStagesCodeAndEscapesOutsideTexts) {
   EXPECT_EQ(Count(page, "<tr>"), 4u) << "a heading and three stages";
 }
 
-TEST(RunReportHtml, StoppedRunGivesTheCodeThatStoppedIt) {
+struct StopCase {
+  const char* name;
+  MRESULT code;
+  const char* file;
+  const char* key;
+};
+
+class StoppedRun : public ::testing::TestWithParam<StopCase> {};
+
+// A stopped run's page says what stopped it as the program does: the file
+// and the key of the error record where it names them, then the code.
+TEST_P(StoppedRun, GivesTheCauseLine) {
+  const StopCase& c = GetParam();
   RunRecord run = PassedRun();
   run.stages.resize(1);
-  run.stages[0] = Stage("Top_High_Res", ITEM_SCAN, DPF_FAILED, MR_NO_SCANNER, 0.0);
-  run.result = MR_NO_SCANNER;
+  run.stages[0] = Stage("Top_High_Res", ITEM_SCAN, DPF_FAILED, c.code, 0.0);
+  run.result = c.code;
+  run.stopFile = c.file;
+  run.stopKey = c.key;
   const std::string page = RunReportHtml(run, "1.0");
   EXPECT_NE(page.find("class=\"failed\">FAILED</h1>"), std::string::npos) << page;
-  EXPECT_NE(page.find("The run stopped: " + std::to_string(MR_NO_SCANNER) + ", " + MResultText(MR_NO_SCANNER)),
+  EXPECT_NE(page.find("<p>The run stopped: " + EscapeHtml(StopCause(c.code, c.file, c.key)) + "</p>"), std::string::npos)
+      << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, StoppedRun,
+    ::testing::Values(StopCase{"CodeAlone", MR_NO_SCANNER, "", ""},
+                      StopCase{"FileAndKey", MR_PARAM_OUT_OF_RANGE, "C:\\util\\mtf.cfg", "x_num"},
+                      StopCase{"FileOnly", MR_FILE_NOT_FOUND, "C:\\util\\<testy>.alf", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Before anything else the page says which run it is: when, on which
+// scanner, by which program.
+TEST(RunReportHtml, TheTopNamesTheRunsTimeScannerAndProgram) {
+  RunRecord run = PassedRun();
+  run.start = 1797500000;
+  const std::string page = RunReportHtml(run, "1.0");
+  const size_t top = page.find("<p id=\"run\">");
+  ASSERT_NE(top, std::string::npos) << page;
+  EXPECT_LT(top, page.find("<table id=\"stages\">"));
+  const std::string line = page.substr(top, page.find("</p>", top) - top);
+  EXPECT_NE(line.find(RunTimeText(run.start)), std::string::npos) << line;
+  EXPECT_NE(line.find("ZQ ColorDesk 313 Pro, ZQ313 (model number 13)"), std::string::npos) << line;
+  EXPECT_NE(line.find("scanvet 1.0"), std::string::npos) << line;
+}
+
+// The image-save test judges nothing: its stage reads "picture kept", and a
+// value the test did not measure says why in place of a verdict.
+TEST(RunReportHtml, KeptPicturesAndSkippedValuesSayWhatHappened) {
+  RunRecord run = PassedRun();
+  StageRecord& keep = run.stages.emplace_back(Stage("color", ITEM_TEST, DPF_PASSED, MR_OKAY, 0.1));
+  keep.areas.resize(1);
+  keep.areas[0].label = "reference";
+  keep.areas[0].outcome = AreaOutcome::kKept;
+  StageRecord& mtf = run.stages.emplace_back(Stage("mtf", ITEM_TEST, DPF_FAILED, MR_FAILED_TEST, 0.1));
+  mtf.areas.resize(3);
+  mtf.measurements = {{"Reference contrast", "levels of 255", 0, 1, 231.5, 150, NAN, true, ""},
+                      {"X red/green", "", 1, -1, -0.3, -0.25, 0.25, false, ""},
+                      {"Y MTF", "", 2, 1, NAN, 0.5, NAN, true, "not measured: the X set failed"}};
+  const std::string page = RunReportHtml(run, "1.0");
+  EXPECT_NE(page.find("<td>color</td><td>TEST</td><td class=\"kept\">picture kept</td>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td>refernce</td><td>REQTEST</td><td class=\"passed\">passed</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"skipped\">not measured: the X set failed</td>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td>X (red - green) / green</td>"), std::string::npos) << page;
+  EXPECT_NE(page.find("<td class=\"number\">231.5000</td><td class=\"number\">150.0000</td><td class=\"number\"></td>"
+                      "<td>levels of 255</td>"),
             std::string::npos)
       << page;
 }
@@ -118,8 +181,8 @@ TEST(RunReportHtml, MeasuredValuesBesideTheirLimitsAndTheScansSettings) {
   StageRecord& stage = run.stages[1];
   stage.areas.resize(2);
   stage.areas[1].label = "x_bars_<2>";
-  stage.measurements = {{"X location", "inch", 0, -1, -0.0125, -0.05, 0.05, true},
-                        {"X MTF", "", 1, 1, 0.4, 0.5, NAN, false}};
+  stage.measurements = {{"X location", "inch", 0, -1, -0.0125, -0.05, 0.05, true, ""},
+                        {"X MTF", "", 1, 1, 0.4, 0.5, NAN, false, ""}};
   ScanRecord& scan = run.scans.emplace_back();
   scan.name = "Top_High_Res";
   scan.width = 300;
@@ -146,14 +209,14 @@ TEST(WriteRunReport, WritesThePageBesideTheResultsFile) {
   TempFolder folder;
   RunRecord run = PassedRun();
   run.textFilePath = (folder.Path() / "L0001217.txt").string();
-  ASSERT_TRUE(WriteRunReport(run, "1.0"));
+  ASSERT_TRUE(WriteRunReport(run, "1.0", 1));
   EXPECT_EQ(ReadText(folder.Path() / "L0001217.html"), RunReportHtml(run, SCANVET_VERSION));
 
   // Without a results file there is nowhere to put it.
   run.textFilePath.clear();
-  EXPECT_FALSE(WriteRunReport(run, "1.0"));
+  EXPECT_FALSE(WriteRunReport(run, "1.0", 1));
   run.textFilePath = (folder.Path() / "no" / "such" / "folder.txt").string();
-  EXPECT_FALSE(WriteRunReport(run, "1.0"));
+  EXPECT_FALSE(WriteRunReport(run, "1.0", 1));
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ constexpr int kChannels = 3;
 constexpr float kNoReference = 100000.0f;
 constexpr double kNoLimit = std::numeric_limits<double>::quiet_NaN();
 
+// Why a set's values were not measured, for the run's page.
+constexpr char kAfterFailedX[] = "not measured: the Y set is measured only after the X set passed";
+constexpr char kReferenceTooLow[] = "not measured: the reference contrast is too low";
+constexpr char kReferenceNotMeasured[] = "not measured: the reference area could not be measured";
+
 // One measured area of a set.
 struct AreaRecord {
   float mtf[kChannels] = {};  // red, green, blue, normalised
@@ -71,6 +76,11 @@ class MtfTest {
     if (m_referenceNumber <= 0 || MeasureReference()) {
       if (m_x.number > 0) Evaluate(m_x, 1);
       if (m_errors.code == MR_OKAY && m_y.number > 0) Evaluate(m_y, 1 + m_x.number);
+      else RecordSkipped(m_y, 1 + m_x.number, kAfterFailedX);
+    } else {
+      const char* why = m_errors.code == MR_FAILED_TEST ? kReferenceTooLow : kReferenceNotMeasured;
+      RecordSkipped(m_x, 1, why);
+      RecordSkipped(m_y, 1 + m_x.number, why);
     }
     WriteReport();
     // Areas the configuration did not provide are its mistake, not the
@@ -146,7 +156,8 @@ class MtfTest {
     for (int c = 0; c < kChannels; ++c) {
       m_reference[c] = contrast[2 * c];
       const bool low = m_reference[c] < m_referenceMinimum[c];
-      Record({measure::kReference, "", 0, c, m_reference[c], m_referenceMinimum[c], kNoLimit, !low});
+      Record({measure::kReference, "levels of 255", 0, c, m_reference[c], m_referenceMinimum[c], kNoLimit, !low,
+              nullptr});
       tooLow = tooLow || low;
     }
     if (tooLow) {
@@ -186,11 +197,11 @@ class MtfTest {
                              std::fabs(record.blueDifference) > m_blueGreenMaximum};
       const int area = first + i;
       for (int c = 0; c < kChannels; ++c)
-        Record({set.mtfQuantity, "", area, c, record.mtf[c], set.minimum[c], kNoLimit, !failed[c]});
+        Record({set.mtfQuantity, "", area, c, record.mtf[c], set.minimum[c], kNoLimit, !failed[c], nullptr});
       Record({set.redGreenQuantity, "", area, -1, record.redDifference, -m_redGreenMaximum,
-              m_redGreenMaximum, !failed[3]});
+              m_redGreenMaximum, !failed[3], nullptr});
       Record({set.blueGreenQuantity, "", area, -1, record.blueDifference, -m_blueGreenMaximum,
-              m_blueGreenMaximum, !failed[4]});
+              m_blueGreenMaximum, !failed[4], nullptr});
       for (int check = 0; check < 5; ++check) {
         if (!failed[check]) continue;
         AppendErrorCode(m_errors, set.firstCode + check);
@@ -207,6 +218,13 @@ class MtfTest {
 
   void Record(const Measurement& measurement) {
     if (m_context.measurements) m_context.measurements->Record(measurement);
+  }
+
+  // The set's values as not measured, and `why`, on the areas the context holds.
+  void RecordSkipped(const AreaSet& set, int32_t first, const char* why) {
+    for (int32_t area = first; area < first + set.number && Area(area); ++area)
+      for (int c = 0; c < kChannels; ++c)
+        Record({set.mtfQuantity, "", area, c, std::nan(""), set.minimum[c], kNoLimit, true, why});
   }
 
   void WriteReport() {

@@ -123,15 +123,15 @@ class ReferenceTest {
     MBitmap* area = m_context.areaImages ? m_context.areaImages[0] : nullptr;
     // An area the bitmap cannot deliver (no bitmap, a corner off it, a size
     // no search takes) leaves this test unmeasured.
-    if (!area || area->SetPositionInches(test.xStart, test.yStart) != MR_OKAY) return MR_OKAY;
+    if (!area || area->SetPositionInches(test.xStart, test.yStart) != MR_OKAY) return Unreadable(test);
     const int32_t width = PixelCount(test.xExtent, area->GetXResolution());
     const int32_t height = PixelCount(test.yExtent, area->GetYResolution());
-    if (width < 0 || height < 0) return MR_OKAY;
+    if (width < 0 || height < 0) return Unreadable(test);
 
     std::unique_ptr<uint16_t[]> samples(new (std::nothrow)
                                             uint16_t[static_cast<size_t>(width) * height + 1]);
     if (!samples) return MR_OUT_OF_MEMORY;
-    if (area->GetBlockSamples(width, height, samples.get(), 1) != MR_OKAY) return MR_OKAY;
+    if (area->GetBlockSamples(width, height, samples.get(), 1) != MR_OKAY) return Unreadable(test);
 
     EdgeSearch search{};
     search.start = 0;
@@ -167,7 +167,16 @@ class ReferenceTest {
   void RecordLocation(const EdgeTest& test, bool passed) {
     if (!m_context.measurements) return;
     m_context.measurements->Record(
-        {test.quantity, "inch", 0, -1, test.location, m_minRange, m_maxRange, passed});
+        {test.quantity, "inch", 0, -1, test.location, m_minRange, m_maxRange, passed, nullptr});
+  }
+
+  // A test whose area the bitmap cannot deliver is left unmeasured, and the
+  // page says why.
+  MRESULT Unreadable(const EdgeTest& test) {
+    if (m_context.measurements)
+      m_context.measurements->Record({test.quantity, "inch", 0, -1, std::nan(""), m_minRange, m_maxRange, true,
+                                      "not measured: its area could not be read from the scan"});
+    return MR_OKAY;
   }
 
   // The edge as a line across the searched block, in pixels of the area

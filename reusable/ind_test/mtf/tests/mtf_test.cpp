@@ -329,18 +329,26 @@ TEST_F(MtfPlugin, ReferenceEqualToItsMinimumPasses) {
   EXPECT_EQ(m_call.errors.code, MR_OKAY);
 }
 
-// Each recorded value as "quantity area channel: value [low, high] verdict".
+// Each recorded value as "quantity area channel: value [low, high] verdict",
+// then its unit and its note where it has them.
 std::vector<std::string> Described(const RecordingMeasurements& sink) {
   std::vector<std::string> lines;
   for (const auto& kept : sink.Measurements()) {
     const Measurement& m = kept.measurement;
-    char text[160];
+    char text[240];
     std::snprintf(text, sizeof text, "%s %d %d: %.3f [%.3f, %.3f] %s", kept.quantity.c_str(), m.area,
                   m.channel, m.value, m.low, m.high, m.passed ? "passed" : "failed");
-    lines.push_back(text);
+    std::string line = text;
+    if (!kept.unit.empty()) line += " " + kept.unit;
+    if (!kept.note.empty()) line += ", " + kept.note;
+    lines.push_back(line);
   }
   return lines;
 }
+
+// A set not measured says why.
+const std::string kYSkipped = "not measured: the Y set is measured only after the X set passed";
+const std::string kLowReference = "not measured: the reference contrast is too low";
 
 struct SinkCase {
   const char* name;
@@ -375,9 +383,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MtfMeasurements,
     ::testing::Values(
         SinkCase{"Passing", MtfPlugin::Section(),
-                 {"Reference contrast 0 0: 200.000 [20.000, nan] passed",
-                  "Reference contrast 0 1: 200.000 [20.000, nan] passed",
-                  "Reference contrast 0 2: 200.000 [20.000, nan] passed",
+                 {"Reference contrast 0 0: 200.000 [20.000, nan] passed levels of 255",
+                  "Reference contrast 0 1: 200.000 [20.000, nan] passed levels of 255",
+                  "Reference contrast 0 2: 200.000 [20.000, nan] passed levels of 255",
                   "X MTF 1 0: 0.400 [0.300, nan] passed", "X MTF 1 1: 0.500 [0.300, nan] passed",
                   "X MTF 1 2: 0.500 [0.300, nan] passed",
                   "X red/green 1 -1: -0.200 [-0.250, 0.250] passed",
@@ -387,17 +395,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "Y red/green 2 -1: 0.000 [-0.250, 0.250] passed",
                   "Y blue/green 2 -1: 0.000 [-0.100, 0.100] passed"}},
         SinkCase{"UnbalancedXSkipsY", MtfPlugin::Section("0.1"),
-                 {"Reference contrast 0 0: 200.000 [20.000, nan] passed",
-                  "Reference contrast 0 1: 200.000 [20.000, nan] passed",
-                  "Reference contrast 0 2: 200.000 [20.000, nan] passed",
+                 {"Reference contrast 0 0: 200.000 [20.000, nan] passed levels of 255",
+                  "Reference contrast 0 1: 200.000 [20.000, nan] passed levels of 255",
+                  "Reference contrast 0 2: 200.000 [20.000, nan] passed levels of 255",
                   "X MTF 1 0: 0.400 [0.300, nan] passed", "X MTF 1 1: 0.500 [0.300, nan] passed",
                   "X MTF 1 2: 0.500 [0.300, nan] passed",
                   "X red/green 1 -1: -0.200 [-0.100, 0.100] failed",
-                  "X blue/green 1 -1: 0.000 [-0.100, 0.100] passed"}},
+                  "X blue/green 1 -1: 0.000 [-0.100, 0.100] passed",
+                  "Y MTF 2 0: nan [0.300, nan] passed, " + kYSkipped,
+                  "Y MTF 2 1: nan [0.300, nan] passed, " + kYSkipped,
+                  "Y MTF 2 2: nan [0.300, nan] passed, " + kYSkipped}},
         SinkCase{"LowReferenceSkipsBothSets", MtfPlugin::Section("0.25", "1", "1", "1", "20 201 20"),
-                 {"Reference contrast 0 0: 200.000 [20.000, nan] passed",
-                  "Reference contrast 0 1: 200.000 [201.000, nan] failed",
-                  "Reference contrast 0 2: 200.000 [20.000, nan] passed"}},
+                 {"Reference contrast 0 0: 200.000 [20.000, nan] passed levels of 255",
+                  "Reference contrast 0 1: 200.000 [201.000, nan] failed levels of 255",
+                  "Reference contrast 0 2: 200.000 [20.000, nan] passed levels of 255",
+                  "X MTF 1 0: nan [0.300, nan] passed, " + kLowReference,
+                  "X MTF 1 1: nan [0.300, nan] passed, " + kLowReference,
+                  "X MTF 1 2: nan [0.300, nan] passed, " + kLowReference,
+                  "Y MTF 2 0: nan [0.300, nan] passed, " + kLowReference,
+                  "Y MTF 2 1: nan [0.300, nan] passed, " + kLowReference,
+                  "Y MTF 2 2: nan [0.300, nan] passed, " + kLowReference}},
         SinkCase{"NoReferenceMeasured", MtfPlugin::Section("100", "1", "0", "0"),
                  {"X MTF 1 0: 0.001 [0.300, nan] failed", "X MTF 1 1: 0.001 [0.300, nan] failed",
                   "X MTF 1 2: 0.001 [0.300, nan] failed",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -258,6 +259,24 @@ TEST_F(RefernceTest, AnUnreadableAreaHandsBackNoShift) {
   EXPECT_EQ(m_call.Context()->yOffset, 0.0f);
   EXPECT_EQ(Lines().at(5), "\tX Location:\t\t0.015625 inches");
   EXPECT_EQ(Lines().at(6), "Test Status:");  // no Y location
+}
+
+// For the run's page the unmeasured axis is a value without a number that
+// says why; it does not count against the run.
+TEST_F(RefernceTest, AnUnreadableAreaIsRecordedAsNotMeasured) {
+  RecordingMeasurements sink;
+  m_call.Context()->measurements = &sink;
+  Parameters p;
+  p.xNominal = kXEdge + kPixel;
+  p.yStart = 0.5f;
+  ASSERT_EQ(Run(p), MR_OKAY);
+  ASSERT_EQ(sink.Measurements().size(), 2u);
+  EXPECT_TRUE(sink.Measurements()[0].note.empty());
+  const auto& y = sink.Measurements()[1];
+  EXPECT_EQ(y.quantity, "Y location");
+  EXPECT_TRUE(std::isnan(y.measurement.value));
+  EXPECT_TRUE(y.measurement.passed);
+  EXPECT_EQ(y.note, "not measured: its area could not be read from the scan");
 }
 
 TEST_F(RefernceTest, AreaCornerOffTheBitmapReadsNothing) {
