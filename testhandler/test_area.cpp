@@ -7,15 +7,22 @@
 namespace {
 
 // Runs one lookup and judges it by the code it leaves: present when 0. A
-// missing key is no failure and is forgotten. Any other failure stays in the
-// record, and every later setting then reads as absent without a lookup, so
-// that a later missing key cannot wipe it out.
+// missing key is no failure and is forgotten whole: its file and key too, so
+// that a test that later stops on its own code is not reported as stopping
+// on an optional key. Any other failure stays in the record, and every later
+// setting then reads as absent without a lookup, so that a later missing key
+// cannot wipe it out.
 template <typename Lookup>
 bool ReadSetting(ErrorInfo& errors, Lookup lookup) {
   if (errors.code != MR_OKAY && errors.code != MR_PARM_NOT_FOUND) return false;
+  const ErrorInfo before = errors;
   lookup();
   if (errors.code == MR_OKAY) return true;
-  if (errors.code == MR_PARM_NOT_FOUND) errors.code = MR_OKAY;
+  if (errors.code == MR_PARM_NOT_FOUND) {
+    errors.code = MR_OKAY;
+    CopyText(errors.file, before.file);
+    CopyText(errors.key, before.key);
+  }
   return false;
 }
 

@@ -62,6 +62,9 @@ TEST_F(ReadTestAreaTest, SectionFollowsTheIndexAndMissingKeysImposeNothing) {
   EXPECT_FALSE(m_spec.hasArea || m_spec.hasResolution || m_spec.hasBitDepth ||
                m_spec.hasPixelType || m_spec.hasInverse);
   EXPECT_EQ(m_errors.code, MR_OKAY);
+  // Nor do they leave their file and key for a later code to be blamed on.
+  EXPECT_STREQ(m_errors.file, "");
+  EXPECT_STREQ(m_errors.key, "");
 }
 
 struct ValueCase {
