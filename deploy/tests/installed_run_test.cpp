@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "deploy/tests/installed_package.h"
 #include "imaging/bitmap.h"
 #include "imaging/tiff/disk_file.h"
 #include "imaging/tiff/tiff_reader.h"
@@ -176,27 +177,14 @@ std::unique_ptr<MBitmap> ReadTiff(const fs::path& path, float* x = nullptr, floa
   return std::unique_ptr<MBitmap>(image);
 }
 
-class InstalledRun : public ::testing::TestWithParam<Row> {
+class InstalledRun : public InstalledPackageTest<Row> {
  protected:
-  void SetUp() override {
-    m_dist = m_folder.Path() / "dist";
-    CommandResult install = RunCommand(
-        Quote(CMAKE_COMMAND) + " --install " + Quote(BUILD_DIR) + " --prefix " + Quote(m_dist.string()),
-        m_folder.Path());
-    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-  }
-
-  // Runs the installed program in its folder with the row's profile.
+  // The row's profile, a file of this folder when it has an extension.
   CommandResult Run(const Row& row) {
     std::string profile = row.profile;
     if (fs::path(profile).has_extension()) profile = (fs::path(SOURCE_DIR) / profile).string();
-    return RunCommand("cd " + Quote(m_dist.string()) + " && ZQSCAN_PROFILE=" + Quote(profile) +
-                          " ./scanvet --batch --verbose " + row.arguments,
-                      m_folder.Path());
+    return Scanvet(profile, std::string("--verbose ") + row.arguments);
   }
-
-  TempFolder m_folder;
-  fs::path m_dist;
 };
 
 TEST_P(InstalledRun, ShowsWhatTheProfileDeserves) {

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "testsupport/run_command.h"
-#include "testsupport/temp_folder.h"
+#include "deploy/tests/installed_package.h"
 
 namespace {
 
@@ -94,29 +93,11 @@ std::map<fs::path, std::string> Files(const fs::path& folder) {
   return files;
 }
 
-class StoppedRun : public ::testing::TestWithParam<Row> {
- protected:
-  void SetUp() override {
-    m_dist = m_folder.Path() / "dist";
-    CommandResult install = RunCommand(
-        Quote(CMAKE_COMMAND) + " --install " + Quote(BUILD_DIR) + " --prefix " + Quote(m_dist.string()),
-        m_folder.Path());
-    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-  }
-
-  CommandResult Run(const std::string& profile, const std::string& arguments) {
-    return RunCommand("cd " + Quote(m_dist.string()) + " && ZQSCAN_PROFILE=" + profile + " ./scanvet --batch " +
-                          arguments,
-                      m_folder.Path());
-  }
-
-  TempFolder m_folder;
-  fs::path m_dist;
-};
+class StoppedRun : public InstalledPackageTest<Row> {};
 
 TEST_P(StoppedRun, OneLineNamesTheCauseAndNothingEarlierIsLost) {
   const Row& row = GetParam();
-  const CommandResult good = Run("good", "");
+  const CommandResult good = Scanvet("good", "");
   ASSERT_EQ(good.exitCode, 0) << good.out << good.err;
   const fs::path results = m_dist / "diag" / "Diag";
   const std::map<fs::path, std::string> before = Files(results);
@@ -124,7 +105,7 @@ TEST_P(StoppedRun, OneLineNamesTheCauseAndNothingEarlierIsLost) {
 
   row.damage(m_dist);
   if (HasFatalFailure()) return;
-  const CommandResult run = Run(row.profile, row.arguments);
+  const CommandResult run = Scanvet(row.profile, row.arguments);
   EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
 
   // One line: "scanvet: ", the file concerned, the code's text, "(code)".
