@@ -44,11 +44,14 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
+// The start of a program file, NUL bytes and all.
+constexpr char kBinary[] = "\x7f" "ELF\x02\x01\x01\0\0\xff\xfe\n";
+
 const Row kRows[] = {
     {"config_empty", [](const fs::path& dist) { Write(dist / "util" / "testy.alf", ""); }, "good", "",
      "testy.alf", 0},
     {"config_binary",
-     [](const fs::path& dist) { Write(dist / "util" / "testy.alf", std::string("\x7f" "ELF\x02\x01\x01\0\0\xff\xfe\n", 14)); },
+     [](const fs::path& dist) { Write(dist / "util" / "testy.alf", std::string(kBinary, sizeof kBinary - 1)); },
      "good", "", "testy.alf", 0},
     // Cut in the middle of a line: its key reads "log".
     {"config_truncated",
