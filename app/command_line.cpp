@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
-#include <cstdlib>
 
+#include "platform/display.h"
 #include "platform/paths.h"
 
 const char* const kUsage =
@@ -54,11 +54,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 bool WantsTerminal(const CommandLine& line) {
   if (line.batch || line.ignoreModel || line.verbose || line.help || !line.report.empty()) return true;
-  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return false;
-  }
-  return true;
+  return !platform::DisplayAvailable();
 }
 
 bool EnterInstallationFolder(const std::string& folder) {
