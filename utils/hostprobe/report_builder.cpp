@@ -20,7 +20,9 @@ constexpr size_t kValueBufferSize = 256;
 
 // What the bus answers for a function that is not there.
 constexpr uint8_t kAbsentByte = 0xFF;
-constexpr uint16_t kAbsentWord = 0xFFFF;
+
+constexpr char kNoFullAccess[] =
+    "USB Speed and PCICLK: unknown without full access to the PCI bus; run as root to read them.\n";
 
 std::string Hex(unsigned value) {
   char digits[8];
@@ -109,10 +111,14 @@ void ReportBuilder::GetUSBChipset() {
   if (piix3) {
     bridge = last;
     if (Report(kPiix3Usb, "PIIX3 USB enabled.\n", "PIIX3 USB disabled.\n", last)) usb = true;
-    const uint16_t speed = Word(last, kClockRegister);
+    // Users other than root may read only the start of the configuration
+    // space: an unread register gives no line, and the report says why once.
+    const std::optional<uint16_t> speed = Word(last, kClockRegister);
     if (speed == 0) Append("USB Speed: 24 Mhz.\n");
     if (speed == 1) Append("USB Speed: 48 Mhz.\n");
-    Append(Word(bridge, kClockRegister) & 1 ? "PCICLK: 25MHz\n" : "PCICLK: 33 or 30 MHz\n");
+    const std::optional<uint16_t> clock = Word(bridge, kClockRegister);
+    if (clock) Append(*clock & 1 ? "PCICLK: 25MHz\n" : "PCICLK: 33 or 30 MHz\n");
+    if (!speed || !clock) Append(kNoFullAccess);
   }
 
   if (piix3 || piix4) {
@@ -157,9 +163,10 @@ uint8_t ReportBuilder::Revision(PciAddress address) {
   return m_devices.ReadConfigByte(address, kRevisionRegister, revision) ? revision : kAbsentByte;
 }
 
-uint16_t ReportBuilder::Word(PciAddress address, uint8_t reg) {
+std::optional<uint16_t> ReportBuilder::Word(PciAddress address, uint8_t reg) {
   uint16_t value = 0;
-  return m_devices.ReadConfigWord(address, reg, value) ? value : kAbsentWord;
+  if (!m_devices.ReadConfigWord(address, reg, value)) return std::nullopt;
+  return value;
 }
 
 void ReportBuilder::Append(std::string_view piece) {

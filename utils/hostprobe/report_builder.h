@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,9 +32,10 @@ class ReportBuilder {
   // Looks for a device of the vendor; appends `found` and makes it the last
   // found device, or appends `missing`.
   bool Report(uint16_t deviceId, std::string_view found, std::string_view missing, PciAddress& last);
-  // Failed reads give what the bus answers for an absent function: all bits set.
+  // A failed read gives what the bus answers for an absent function: all bits set.
   uint8_t Revision(PciAddress address);
-  uint16_t Word(PciAddress address, uint8_t reg);
+  // Nothing when the register cannot be read.
+  std::optional<uint16_t> Word(PciAddress address, uint8_t reg);
   void Append(std::string_view piece);
 
   DeviceAccess& m_devices;

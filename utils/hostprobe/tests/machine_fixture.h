@@ -58,6 +58,10 @@ class MachineFixture {
       "C 0c  Serial bus controller\n"
       "\t03  USB controller\n";
 
+  // From now on functions show only the first 64 bytes of their
+  // configuration space, as Linux does to users other than root.
+  void AsOrdinaryUser() { m_configBytes = 64; }
+
   void Add(const Function& function) {
     std::string config(256, '\0');
     auto put16 = [&config](size_t at, uint16_t value) {
@@ -70,7 +74,7 @@ class MachineFixture {
     put16(0x2C, 0x5A51);
     put16(0x2E, 0x0100);
     put16(0x6A, function.word6A);
-    m_folder.Write("sys/bus/pci/devices/" + function.name + "/config", config);
+    m_folder.Write("sys/bus/pci/devices/" + function.name + "/config", config.substr(0, m_configBytes));
   }
 
   void PciIds(const std::string& text) { m_folder.Write("pci.ids", text); }
@@ -91,4 +95,5 @@ class MachineFixture {
 
  private:
   TempFolder m_folder;
+  size_t m_configBytes = 256;
 };

@@ -148,6 +148,50 @@ INSTANTIATE_TEST_SUITE_P(
                       // Starts like the B0 stepping without being it.
                       SteppingCase{1, 0, 0x1A, "Stepping: 1 0 1A\n"}));
 
+// A user other than root sees only the first 64 bytes of each function's
+// configuration space: register 6Ah is out of reach.
+struct OrdinaryUserCase {
+  const char* machine;
+  std::vector<Function> functions;
+  const char* chipset;  // the lines after "Chipset"
+};
+
+class OrdinaryUserTest : public ::testing::TestWithParam<OrdinaryUserCase> {};
+
+TEST_P(OrdinaryUserTest, UnreadClockRegistersGiveNoLinesAndOneNote) {
+  MachineFixture machine;
+  machine.AsOrdinaryUser();
+  for (const Function& function : GetParam().functions) machine.Add(function);
+  EXPECT_EQ(machine.Report(), WithHeader(std::string("\nChipset\n") + GetParam().chipset));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, OrdinaryUserTest,
+    ::testing::Values(
+        // Root would see "USB Speed: 24 Mhz." and "PCICLK: 25MHz".
+        OrdinaryUserCase{"Piix3WithUsb",
+                         {{"0000:00:07.0", 0x8086, 0x7000, 0x01, 0x0001},
+                          {"0000:00:07.1", 0x8086, 0x7010, 0x00},
+                          {"0000:00:07.2", 0x8086, 0x7020, 0x01, 0x0000}},
+                         "Intel 82371SB (PIIX3)\nPIIX3 USB enabled.\n"
+                         "USB Speed and PCICLK: unknown without full access to the PCI bus; run as root to read them.\n"
+                         "Stepping: 1 0 1 (B0)\n"
+                         "Registry: Intel 82371SB (PIIX3)\nChip Vendor 82371SB PIIX3 USB\n"},
+        OrdinaryUserCase{"Piix3WithoutUsb",
+                         {{"0000:00:07.0", 0x8086, 0x7000, 0x01, 0x0001}, {"0000:00:07.1", 0x8086, 0x7010, 0x00}},
+                         "Intel 82371SB (PIIX3)\nPIIX3 USB disabled.\n"
+                         "USB Speed and PCICLK: unknown without full access to the PCI bus; run as root to read them.\n"
+                         "Stepping: 1 0\nRegistry: Intel 82371SB (PIIX3)\n"},
+        // A PIIX4 report reads nothing past the header: the same as root's, no note.
+        OrdinaryUserCase{"Piix4WithUsb",
+                         {{"0000:00:07.0", 0x8086, 0x7110, 0x02},
+                          {"0000:00:07.1", 0x8086, 0x7111, 0x01},
+                          {"0000:00:07.2", 0x8086, 0x7112, 0x01},
+                          {"0000:00:07.3", 0x8086, 0x7113, 0x0A}},
+                         "Intel 82371AB (PIIX4)\nPIIX4 USB enabled.\nStepping: 2 1 1 A\n"
+                         "Registry: Intel 82371AB (PIIX4)\n"}),
+    [](const auto& info) { return std::string(info.param.machine); });
+
 TEST(ReportTest, StopsAtTheReportBufferWithoutOverflow) {
   MachineFixture machine;
   std::string ids = "5a51  ZQ Devices\n";
