@@ -27,10 +27,13 @@ class Registry {
 // A registry kept in a text file a person can read and edit:
 //   [HKEY_LOCAL_MACHINE\System]
 //   "Name"="text with \" and \\ escaped"
+//   ; a comment
 // Every call reads the file afresh, so changes made by others in between are
-// kept. Changes replace the file through a temporary file and a rename, so a
-// crash leaves the old file whole. A file with a line that is none of the
-// above is left untouched: reads and changes fail.
+// kept. A change rewrites only its own line (a new value goes after its key's
+// last value, a new key at the end), so comments, blank lines and the order
+// of keys stay as written. Changes replace the file through a temporary file
+// and a rename, so a crash leaves the old file whole. A file with a line that
+// is none of the above is left untouched: reads and changes fail.
 class RegistryFile : public Registry {
  public:
   explicit RegistryFile(std::string hostPath) : m_path(std::move(hostPath)) {}

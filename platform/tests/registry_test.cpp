@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "testsupport/temp_folder.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 constexpr const char* kDevice = "HKEY_LOCAL_MACHINE\\System\\Services\\Device";
 constexpr std::string_view kHeader =
-    "; Settings registry. Each [key] line is followed by the key's \"name\"=\"value\" lines.\n";
+    "; Settings registry, yours to edit: each [key] line is followed by the key's \"name\"=\"value\" lines;"
+    " lines starting with ; are comments and are kept.\n";
 
 class RegistryFileTest : public ::testing::Test {
  protected:
@@ -73,6 +75,70 @@ TEST_F(RegistryFileTest, ChangesKeepWhatOthersWrote) {
   EXPECT_EQ(m_registry.ReadString("K", "A"), "1");
   // The replacement went through a temporary file that is gone.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.Path()), {}), 1);
+}
+
+// A file a person wrote: comments, blank lines, the device key before the
+// keys above it, and a key whose parents have no line of their own.
+constexpr char kHandWritten[] =
+    "; card settings for this machine\n"
+    "; IRQ 10: the sound card has 5\n"
+    "\n"
+    "[HKEY_LOCAL_MACHINE\\System\\Services\\Device]\n"
+    "; read by the driver at start-up\n"
+    "\"DriverParameter\"=\"/IRQ=10;\"\n"
+    "\"Other\"=\"kept\"\n"
+    "\n"
+    "; the tools\n"
+    "[HKEY_LOCAL_MACHINE\\Software\\ZQ]\n"
+    "\"Installed\"=\"1\"\n"
+    "[HKEY_LOCAL_MACHINE]\n";
+
+struct EditCase {
+  const char* name;
+  std::function<bool(platform::Registry&)> edit;
+  std::string before, after;  // the line replaced (or the text it follows) and its replacement
+};
+
+class HandWrittenRegistryFile : public RegistryFileTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(HandWrittenRegistryFile, ChangesOnlyTheLineConcerned) {
+  m_folder.Write("registry.txt", kHandWritten);
+  ASSERT_TRUE(GetParam().edit(m_registry));
+  std::string expected = kHandWritten;
+  const size_t at = expected.find(GetParam().before);
+  ASSERT_NE(at, std::string::npos);
+  expected.replace(at, GetParam().before.size(), GetParam().after);
+  EXPECT_EQ(Text(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, HandWrittenRegistryFile,
+    ::testing::Values(
+        EditCase{"ChangedValue", [](auto& r) { return r.WriteString(kDevice, "driverparameter", "/IRQ=5;"); },
+                 "\"DriverParameter\"=\"/IRQ=10;\"\n", "\"DriverParameter\"=\"/IRQ=5;\"\n"},
+        EditCase{"NewValueAfterItsKeysLast", [](auto& r) { return r.WriteString(kDevice, "New", "2"); },
+                 "\"Other\"=\"kept\"\n", "\"Other\"=\"kept\"\n\"New\"=\"2\"\n"},
+        EditCase{"NewValueOfAKeyWithoutValues",
+                 [](auto& r) { return r.WriteString("HKEY_LOCAL_MACHINE", "Top", "3"); },
+                 "[HKEY_LOCAL_MACHINE]\n", "[HKEY_LOCAL_MACHINE]\n\"Top\"=\"3\"\n"},
+        EditCase{"DeletedValue", [](auto& r) { return r.DeleteValue(kDevice, "DriverParameter"); },
+                 "\"DriverParameter\"=\"/IRQ=10;\"\n", ""},
+        // The keys above the device key exist through its path.
+        EditCase{"ExistingPathNeedsNoLines", [](auto& r) { return r.CreateKey(kDevice); }, "", ""},
+        EditCase{"KeyOfAPathGetsItsLineAtTheEnd",
+                 [](auto& r) { return r.WriteString("HKEY_LOCAL_MACHINE\\System", "Set", "4"); },
+                 "[HKEY_LOCAL_MACHINE]\n",
+                 "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\System]\n\"Set\"=\"4\"\n"},
+        EditCase{"NewKeyAtTheEnd", [](auto& r) { return r.CreateKey("HKEY_LOCAL_MACHINE\\Software\\ZQ\\Card"); },
+                 "[HKEY_LOCAL_MACHINE]\n", "[HKEY_LOCAL_MACHINE]\n[HKEY_LOCAL_MACHINE\\Software\\ZQ\\Card]\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegistryFileTest, NewLinesFollowTheFilesLineEnds) {
+  m_folder.Write("registry.txt", "; by hand\r\n[K]\r\n\"A\"=\"1\"");  // no end after the last line
+  ASSERT_TRUE(m_registry.WriteString("K", "B", "2"));
+  EXPECT_EQ(Text(), "; by hand\r\n[K]\r\n\"A\"=\"1\"\r\n\"B\"=\"2\"\r\n");
+  ASSERT_TRUE(m_registry.WriteString("K", "A", "3"));
+  EXPECT_EQ(Text(), "; by hand\r\n[K]\r\n\"A\"=\"3\"\r\n\"B\"=\"2\"\r\n");
 }
 
 TEST_F(RegistryFileTest, KeyPathsWithEmptyNamesAreRefused) {
