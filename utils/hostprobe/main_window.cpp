@@ -1,6 +1,7 @@
 #include "utils/hostprobe/main_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -20,7 +21,8 @@ namespace hostprobe {
 namespace {
 
 constexpr char kTitle[] = "HostProbe";
-constexpr char kHelpFile[] = "Hostprb.HLP";
+constexpr char kHelpPage[] = "hostprobe-help.html";
+constexpr char kNoHelp[] = "Unable to activate help";
 constexpr int kMinimumColumns = 64;
 constexpr int kMinimumLines = 24;
 
@@ -62,7 +64,9 @@ void ReportView::paintEvent(QPaintEvent*) {
 
 void ReportView::contextMenuEvent(QContextMenuEvent* event) { emit contextRequested(event->globalPos()); }
 
-MainWindow::MainWindow(const QString& report, QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(const QString& report, QString helpPage, QWidget* parent)
+    : QMainWindow(parent), m_helpPage(std::move(helpPage)) {
+  m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
   setWindowTitle(kTitle);
   auto* view = new ReportView(report, this);
   setCentralWidget(view);
@@ -90,10 +94,22 @@ MainWindow::MainWindow(const QString& report, QWidget* parent) : QMainWindow(par
     connect(screen, &QScreen::geometryChanged, this, &MainWindow::OnDisplayChanged);
 }
 
+QString MainWindow::HelpPageBesideProgram() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(kHelpPage);
+}
+
 void MainWindow::ShowHelp() {
-  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFile);
-  if (QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
-  QMessageBox::critical(this, kTitle, "Unable to activate help");
+  const QString path = QDir::toNativeSeparators(m_helpPage);
+  QString why;
+  if (!QFileInfo::exists(m_helpPage))
+    why = QString("The help page %1 is missing. Install HostProbe again to get it back.").arg(path);
+  else if (!m_openUrl(QUrl::fromLocalFile(m_helpPage)))
+    why = QString("No web browser could be started. Open the help page %1 in one yourself.").arg(path);
+  else
+    return;
+  QMessageBox box(QMessageBox::Critical, kTitle, kNoHelp, QMessageBox::Ok, this);
+  box.setInformativeText(why);
+  box.exec();
 }
 
 void MainWindow::ShowAbout() {

@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
+#include <functional>
 
 class QMenu;
 
@@ -34,15 +36,23 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit MainWindow(const QString& report, QWidget* parent = nullptr);
+  // `helpPage` is the help's HTML file, by default the one installed beside the program.
+  explicit MainWindow(const QString& report, QString helpPage = HelpPageBesideProgram(), QWidget* parent = nullptr);
+
+  static QString HelpPageBesideProgram();
 
   QMenu* HelpMenu() const { return m_helpMenu; }
-  // Opens the help file, or says that help cannot be had.
+  // Opens the help page in the desktop's browser unless replaced (tests).
+  using UrlOpener = std::function<bool(const QUrl&)>;
+  void SetUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+  // Opens the help page, or says why it cannot and where the page is.
   void ShowHelp();
   void ShowAbout();
   void OnDisplayChanged();
 
  private:
+  QString m_helpPage;
+  UrlOpener m_openUrl;
   QMenu* m_helpMenu = nullptr;
 };
 

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -47,13 +53,17 @@ QMenu* MenuNamed(QMainWindow& window, const QString& title) {
   return nullptr;
 }
 
-// Runs `open`, which shows a modal box; returns the box's title and text and closes it.
-std::pair<QString, QString> ModalBox(const std::function<void()>& open) {
-  std::pair<QString, QString> seen;
+struct BoxSeen {
+  QString title, text, details;
+};
+
+// Runs `open`, which shows a modal box; returns what the box said and closes it.
+BoxSeen ModalBox(const std::function<void()>& open) {
+  BoxSeen seen;
   QTimer::singleShot(0, [&seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
-    seen = {box->windowTitle(), box->text()};
+    seen = {box->windowTitle(), box->text(), box->informativeText()};
     box->accept();
   });
   open();
@@ -91,18 +101,56 @@ TEST(MainWindowTest, RightButtonPopsUpTheHelpMenu) {
   window.HelpMenu()->close();
 }
 
-TEST(MainWindowTest, MissingHelpFileIsReported) {
+// Every help item opens the page installed beside the program (the build
+// puts it beside the test, too), and nothing else is shown.
+TEST(MainWindowTest, HelpItemsOpenTheHelpPage) {
+  const QString page = hostprobe::MainWindow::HelpPageBesideProgram();
+  ASSERT_TRUE(QFileInfo::exists(page)) << page.toStdString();
   hostprobe::MainWindow window("");
-  const auto [title, text] = ModalBox([&window] { window.ShowHelp(); });
-  EXPECT_EQ(title, "HostProbe");
-  EXPECT_EQ(text, "Unable to activate help");
+  std::vector<QUrl> opened;
+  window.SetUrlOpener([&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  for (const QString item : {"&Contents", "&Search for Help On...", "&How to Use Help"}) {
+    opened.clear();
+    const QList<QAction*> actions = window.HelpMenu()->actions();
+    auto action = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return a->text() == item; });
+    ASSERT_NE(action, actions.end()) << item.toStdString();
+    const BoxSeen box = ModalBox([action] { (*action)->trigger(); });
+    EXPECT_EQ(opened, std::vector<QUrl>{QUrl::fromLocalFile(page)}) << item.toStdString();
+    EXPECT_TRUE(box.text.isEmpty()) << box.text.toStdString();
+  }
+}
+
+TEST(MainWindowTest, BrowserThatCannotStartIsReportedWithThePagesPath) {
+  hostprobe::MainWindow window("");
+  window.SetUrlOpener([](const QUrl&) { return false; });
+  const BoxSeen box = ModalBox([&window] { window.ShowHelp(); });
+  EXPECT_EQ(box.title, "HostProbe");
+  EXPECT_EQ(box.text, "Unable to activate help");
+  EXPECT_TRUE(box.details.contains(hostprobe::MainWindow::HelpPageBesideProgram())) << box.details.toStdString();
+  EXPECT_TRUE(box.details.contains("browser")) << box.details.toStdString();
+}
+
+TEST(MainWindowTest, MissingHelpPageIsReportedWithItsPath) {
+  const QString page = QDir::temp().filePath("no-such-folder/hostprobe-help.html");
+  hostprobe::MainWindow window("", page);
+  bool opened = false;
+  window.SetUrlOpener([&opened](const QUrl&) { return opened = true; });
+  const BoxSeen box = ModalBox([&window] { window.ShowHelp(); });
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(box.title, "HostProbe");
+  EXPECT_EQ(box.text, "Unable to activate help");
+  EXPECT_TRUE(box.details.contains(page)) << box.details.toStdString();
+  EXPECT_TRUE(box.details.contains("missing")) << box.details.toStdString();
 }
 
 TEST(MainWindowTest, DisplayChangeIsReported) {
   hostprobe::MainWindow window("");
-  const auto [title, text] = ModalBox([&window] { window.OnDisplayChanged(); });
-  EXPECT_EQ(title, "HostProbe");
-  EXPECT_EQ(text, "Display Changed");
+  const BoxSeen box = ModalBox([&window] { window.OnDisplayChanged(); });
+  EXPECT_EQ(box.title, "HostProbe");
+  EXPECT_EQ(box.text, "Display Changed");
 }
 
 TEST(AboutBoxTest, ShowsTheVersionAndTheRunningSystem) {
