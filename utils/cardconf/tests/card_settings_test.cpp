@@ -208,6 +208,41 @@ TEST_F(CardSettingsTest, OpeningCreatesTheDriversKey) {
             std::string::npos);
 }
 
+// A registry file a person wrote: opening the dialog adds nothing (the keys
+// above the driver's key exist through its path), and OK touches the value's
+// line alone.
+TEST_F(CardSettingsTest, AHandWrittenFileKeepsEverythingButTheValuesLine) {
+  const std::string lines[] = {
+      "; set up by hand for the scanner PC\n",
+      "\n",
+      "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\sym53416\\Parameters\\Device]\n",
+      "; IRQ 10: 5 belongs to the sound card\n",
+      "\"DriverParameter\"=\"/IRQ=10;\"\n",
+      "\"Trace\"=\"off\"\n",
+      "\n",
+      "[HKEY_LOCAL_MACHINE\\Software\\ZQ]\n",
+      "\"Installed\"=\"1\"\n",
+  };
+  auto fileWith = [&lines](const std::string& valueLine) {
+    std::string text;
+    for (const std::string& line : lines) text += line.starts_with("\"DriverParameter\"") ? valueLine : line;
+    return text;
+  };
+  m_folder.Write("registry.txt", fileWith(lines[4]));
+
+  CardSettings settings(m_registry, kAuto);
+  EXPECT_EQ(File(), fileWith(lines[4])) << "opening changed the file";
+  settings.SelectIo(IoIndex(settings, "0340-035f"));
+  ASSERT_EQ(settings.Accept(), Outcome::Saved);
+  EXPECT_EQ(File(), fileWith("\"DriverParameter\"=\"/IRQ=10; /IO=0x340\"\n"));
+
+  CardSettings again(m_registry, kAuto);
+  again.SelectIo(0);
+  again.SelectIrq(IrqIndex("7"));
+  ASSERT_EQ(again.Accept(), Outcome::Saved);
+  EXPECT_EQ(File(), fileWith("")) << "the default deletes the value's line alone";
+}
+
 TEST_F(CardSettingsTest, SelectionsOutsideTheListsAreIgnored) {
   CardSettings settings(m_registry, kAuto);
   settings.SelectIo(-1);
