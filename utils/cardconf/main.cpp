@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     return std::cout ? 0 : 1;
   }
   if (argc > 1) {
-    std::fprintf(stderr, "cardconf: unknown argument %s\n%s", argv[1], kUsage);
+    std::fprintf(stderr, "cardconf: unknown argument %s\n%s", argv[argc > 2 ? 2 : 1], kUsage);
     return 2;
   }
   // Without a display Qt would abort; the program is its dialog.

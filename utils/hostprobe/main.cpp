@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     std::cout << kUsage << std::flush;
     return std::cout ? 0 : 1;
   }
-  if (argc > 1 && !report) {
-    std::fprintf(stderr, "hostprobe: unknown argument %s\n%s", argv[1], kUsage);
+  if (argc > 2 || (argc == 2 && !report)) {
+    std::fprintf(stderr, "hostprobe: unknown argument %s\n%s", argv[argc > 2 ? 2 : 1], kUsage);
     return 2;
   }
   if (report) {
