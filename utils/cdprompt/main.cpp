@@ -20,8 +20,9 @@ void PrintUsage(std::ostream& out) {
          "Looks for the scanning software CD in every CD-ROM drive and asks for it, in\n"
          "the user's language, until it is inserted; then starts "
       << cdprompt::kSetupProgram
-      << " from where the disc\n"
-         "is mounted and ends. Without a CD-ROM drive it ends at once. It needs a display.\n";
+      << " from where\n"
+         "the disc is mounted and ends. Without a CD-ROM drive it ends at once. It needs\n"
+         "a display.\n";
 }
 
 }  // namespace
