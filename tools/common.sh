@@ -5,6 +5,7 @@ SCANVET_PACKAGES=(
   cmake ninja-build g++ g++-multilib pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-translations-l10n fonts-wqy-microhei
   libx11-dev xvfb pci.ids xorriso
   libtiff-dev libtiff-tools python3-pil
   libdeflate-dev chromium

@@ -19,11 +19,12 @@ class CdDrives {
   virtual bool StartSetup(char letter) = 0;
 };
 
-// Asks the user to insert the disc; returns when the user has answered.
+// Asks the user to insert the disc, in the user's language; returns when the
+// user has answered.
 class Prompt {
  public:
   virtual ~Prompt() = default;
-  virtual void Show(const std::string& text, const std::string& caption) = 0;
+  virtual void Show() = 0;
 };
 
 }  // namespace cdprompt

@@ -16,9 +16,18 @@ Outcome RunCdPrompt(CdDrives& drives, Prompt& prompt) {
     for (char letter : letters) {
       const std::optional<std::string> label = drives.VolumeLabel(letter);
       if (label && LabelMatches(*label)) return {letter, drives.StartSetup(letter)};
-      prompt.Show(kPromptText, kPromptCaption);
+      prompt.Show();
     }
   }
+}
+
+int RunProgram(CdDrives& drives, Prompt& prompt, std::ostream& err, bool errIsTerminal) {
+  const Outcome outcome = RunCdPrompt(drives, prompt);
+  if (!outcome.drive) {
+    if (errIsTerminal) err << kNoDriveNote << '\n';
+    return 0;
+  }
+  return outcome.started ? 0 : 1;
 }
 
 }  // namespace cdprompt

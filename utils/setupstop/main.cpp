@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "utils/setupstop/setup_closer.h"
 #include "utils/setupstop/x11_desktop.h"
@@ -28,12 +29,31 @@ Window CreateHiddenWindow(Display* display) {
   return window;
 }
 
+constexpr char kUsage[] =
+    "Usage: setupstop\n"
+    "Runs invisibly until its hidden window is destroyed; meanwhile it closes the\n"
+    "autorun windows of the Windows 98 CD and leaves the Windows 98 setup dialog\n"
+    "through its exit button whenever they appear. It needs an X display.\n";
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "setupstop: unknown argument '%s'\n%s", argv[1], kUsage);
+    return 2;
+  }
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
-    std::fprintf(stderr, "setupstop: cannot open the X display\n");
+    const char* name = XDisplayName(nullptr);
+    if (*name) {
+      std::fprintf(stderr, "setupstop: cannot open the X display %s; start it in an X desktop session\n", name);
+    } else {
+      std::fprintf(stderr, "setupstop: no X display (DISPLAY is not set); start it in an X desktop session\n");
+    }
     return 1;
   }
   const Window window = CreateHiddenWindow(display);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -35,9 +36,7 @@ class FakePrompt : public cdprompt::Prompt {
   FakePrompt(FakeDrives& drives, int insertAfter = 0, char into = 0)
       : m_drives(drives), m_insertAfter(insertAfter), m_into(into) {}
 
-  void Show(const std::string& text, const std::string& caption) override {
-    EXPECT_EQ(text, "Please insert the ZQ Scanning Software CD and click OK.");
-    EXPECT_EQ(caption, "ZQ CD");
+  void Show() override {
     m_drives.log.push_back("prompt");
     ++shown;
     if (shown == m_insertAfter) m_drives.discs[m_into] = "ZQ Scanning";
@@ -104,6 +103,32 @@ TEST(CdPromptTest, SetupThatFailsToStartEndsTheSearch) {
   EXPECT_EQ(drives.log, (Log{"label D", "start D"}));
   EXPECT_EQ(outcome.drive, 'D');
   EXPECT_FALSE(outcome.started);
+}
+
+// What the program says and returns, on a terminal or not.
+TEST(CdPromptProgramTest, WithoutADriveOnlyATerminalIsTold) {
+  for (bool terminal : {true, false}) {
+    FakeDrives drives;
+    FakePrompt prompt(drives);
+    std::ostringstream err;
+    EXPECT_EQ(cdprompt::RunProgram(drives, prompt, err, terminal), 0);
+    EXPECT_EQ(prompt.shown, 0);
+    EXPECT_EQ(err.str(), terminal ? "cdprompt: no CD-ROM drive was found, so there is no disc to install from\n" : "")
+        << "terminal: " << terminal;
+  }
+}
+
+TEST(CdPromptProgramTest, ExitCodeSaysWhetherSetupStarted) {
+  for (bool startWorks : {true, false}) {
+    FakeDrives drives;
+    drives.letters = {'D'};
+    drives.discs['D'] = "ZQ Scanning";
+    drives.startWorks = startWorks;
+    FakePrompt prompt(drives);
+    std::ostringstream err;
+    EXPECT_EQ(cdprompt::RunProgram(drives, prompt, err, true), startWorks ? 0 : 1);
+    EXPECT_EQ(err.str(), "");  // the drives name why setup did not start
+  }
 }
 
 struct LabelCase {

@@ -61,7 +61,7 @@ class CdMachine {
 
 class CountingPrompt : public cdprompt::Prompt {
  public:
-  void Show(const std::string&, const std::string&) override {
+  void Show() override {
     if (++shown > 10) throw std::runtime_error("the search does not end");
   }
   int shown = 0;
