@@ -78,7 +78,7 @@ MODULES = {
     "deploy": (("app/qt", "app", "imaging", "imaging/tiff", "common", "platform"), {QT}),
     # Test doubles and tools that sit beside the product.
     "testsupport": (("scanner", "plugin_api", "imaging", "imaging/tiff", "common", "platform"),
-                    set()),
+                    {GTEST}),
     "bench": (("testsupport", "runpage", "app", "testhandler", "plugin_api", "scanner", "imaging", "imaging/tiff", "imaging/analysis",
                "common", "platform", "devices/target"), {BENCH}),
     "fuzz": (("testsupport", "app/clip", "testhandler", "scanner", "imaging", "imaging/tiff", "common",
@@ -117,7 +117,7 @@ def is_internal(header: str, including_module: str, header_module: str) -> bool:
 def angle_allowed(header: str, kinds: set[str], test: bool) -> bool:
     if header in STANDARD:
         return True
-    if test and header.split("/")[0] in ("gtest", "gmock"):
+    if (test or GTEST in kinds) and header.split("/")[0] in ("gtest", "gmock"):
         return True
     if DEFLATE in kinds and header == "libdeflate.h":
         return True

@@ -16,7 +16,7 @@
 namespace {
 
 void PrintUsage(std::ostream& out) {
-  out << "Usage: cdprompt\n"
+  out << "usage: cdprompt\n"
          "Looks for the scanning software CD in every CD-ROM drive and asks for it, in\n"
          "the user's language, until it is inserted; then starts "
       << cdprompt::kSetupProgram
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
       PrintUsage(std::cout);
       return 0;
     }
-    std::cerr << "cdprompt: unknown argument '" << argv[1] << "'\n";
+    std::cerr << "cdprompt: unknown argument " << argv[1] << "\n";
     PrintUsage(std::cerr);
     return 2;
   }

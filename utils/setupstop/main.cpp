@@ -30,7 +30,7 @@ Window CreateHiddenWindow(Display* display) {
 }
 
 constexpr char kUsage[] =
-    "Usage: setupstop\n"
+    "usage: setupstop\n"
     "Runs invisibly until its hidden window is destroyed; meanwhile it closes the\n"
     "autorun windows of the Windows 98 CD and leaves the Windows 98 setup dialog\n"
     "through its exit button whenever they appear. It needs an X display.\n";
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    std::fprintf(stderr, "setupstop: unknown argument '%s'\n%s", argv[1], kUsage);
+    std::fprintf(stderr, "setupstop: unknown argument %s\n%s", argv[1], kUsage);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
