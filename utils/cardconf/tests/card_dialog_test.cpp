@@ -251,7 +251,7 @@ class CardDialogTest : public QObject {
       cardconf::AboutBox about;
       SaveScreenshot(about, "cardconf_about");
     }
-    for (const char* locale : {"de_DE", "ru_RU"}) {
+    for (const char* locale : {"de_DE", "ru_RU", "ko_KR", "zh_TW"}) {
       QTranslator translator;
       QVERIFY(translator.load(QLocale(locale), "cardconf", "_", ":/i18n"));
       QCoreApplication::installTranslator(&translator);
