@@ -7,7 +7,8 @@
 //   samples: the least any function that reads them all can take.
 // - FindMTF (loaded from the mtf plug-in, as the program loads it) on a
 //   1 x 1 inch RGB area at 600 dpi, with windows 2, 16 and 64, next to the
-//   direct algorithm that sums every line again for every window. Goals: the
+//   direct algorithm that sums every line again for every window, in plain
+//   loops along memory that the compiler vectorises. Goals: the
 //   time does not depend on the window, and at window 64 it is at least ten
 //   times below the direct algorithm's.
 //

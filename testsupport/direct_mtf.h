@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -23,17 +24,29 @@ inline MRESULT DirectFindMTF(MBitmap* bitmap, int32_t x0, int32_t y0, int32_t x1
     const int32_t lines = direction == 0 ? width : height;
     const int32_t perLine = direction == 0 ? height : width;
     const int32_t span = window > lines ? lines : window;
+    std::vector<int64_t> sums(static_cast<size_t>(span > 0 ? span : 0));
     float largest = 0.0f;
     float smallest = 255.0f;
     for (int32_t d = 0; d + span <= lines; ++d) {
+      // The window's line sums, each loop running along memory so that the
+      // compiler vectorises it: columns add row by row, rows add themselves.
+      std::fill(sums.begin(), sums.end(), 0);
+      if (direction == 0) {
+        for (int32_t s = 0; s < perLine; ++s) {
+          const uint16_t* row = samples.data() + static_cast<size_t>(s) * width + d;
+          for (int32_t o = 0; o < span; ++o) sums[o] += row[o];
+        }
+      } else {
+        for (int32_t o = 0; o < span; ++o) {
+          const uint16_t* row = samples.data() + static_cast<size_t>(d + o) * width;
+          int64_t sum = 0;
+          for (int32_t s = 0; s < perLine; ++s) sum += row[s];
+          sums[o] = sum;
+        }
+      }
       float lowest = 255.0f;
       float highest = 0.0f;
-      for (int32_t o = d; o < d + span; ++o) {
-        int64_t sum = 0;
-        for (int32_t s = 0; s < perLine; ++s) {
-          sum += direction == 0 ? samples[static_cast<size_t>(s) * width + o]
-                                : samples[static_cast<size_t>(o) * width + s];
-        }
+      for (int64_t sum : sums) {
         const float mean = static_cast<float>(sum) / perLine;
         if (mean < lowest) lowest = mean;
         if (mean > highest) highest = mean;
