@@ -22,6 +22,31 @@ struct SampleLayout {
   int32_t offset = 0;
 };
 
+// `count` bytes `stride` apart as samples. The inner loops have fixed
+// counts, which is what the compiler vectorises at -O2.
+void WidenBytes(const uint8_t* s, int32_t stride, int32_t count, uint16_t* out) {
+  int32_t i = 0;
+  if (stride == 1) {
+    for (; i + 16 <= count; i += 16) {
+      for (int32_t k = 0; k < 16; ++k) out[i + k] = s[i + k];
+    }
+  } else if (stride == 4) {
+    for (; i + 16 <= count; i += 16) {
+      for (int32_t k = 0; k < 16; ++k) out[i + k] = s[4 * (i + k)];
+    }
+  } else if (stride == 3) {
+    // Through a copy of the sixteen samples: a stride-3 loop over the line
+    // itself is not vectorised. The copy ends at the last sample, as the
+    // line may end there.
+    for (; i + 16 <= count; i += 16) {
+      uint8_t pixels[46];
+      std::memcpy(pixels, s + 3 * static_cast<size_t>(i), sizeof pixels);
+      for (int32_t k = 0; k < 16; ++k) out[i + k] = pixels[3 * k];
+    }
+  }
+  for (; i < count; ++i) out[i] = s[static_cast<size_t>(i) * stride];
+}
+
 SampleLayout LayoutOf(int32_t pixelType, int32_t bits, int32_t channel) {
   switch (pixelType) {
     case BITMAPTYPE_GRAY:
@@ -514,9 +539,7 @@ void MBitmap::ReadRow(int32_t x, int32_t y, int32_t count, uint16_t* out, int32_
       std::fill(out, out + count, uint16_t{0});
       break;
     case 8:
-      for (int32_t i = 0; i < count; ++i, index += layout.stride) {
-        out[i] = line[index];
-      }
+      WidenBytes(line + index, layout.stride, count, out);
       break;
     default:
       for (int32_t i = 0; i < count; ++i, index += layout.stride) {

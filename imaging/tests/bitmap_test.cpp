@@ -488,6 +488,46 @@ TEST(BitmapTest, RowColumnAndBlockReads) {
   EXPECT_EQ(image->GetRowSamples(-1, out.data(), 0), MR_LOGIC_ERROR);
 }
 
+// Block reads of 8-bit samples go sixteen at a time with a tail: widths and
+// starts around that step, on unpadded lines so that the last sample read is
+// the buffer's last byte, each sample equal to the one GetSample reads.
+struct BlockReadCase {
+  int32_t pixelType;
+  int32_t width;
+  int32_t left;
+};
+
+class BlockReadTest : public testing::TestWithParam<BlockReadCase> {};
+
+TEST_P(BlockReadTest, EverySampleOfTheBlock) {
+  const BlockReadCase c = GetParam();
+  auto image = imaging_test::MakeImage({c.pixelType, BITDEPTH_8, c.width, 2});
+  for (uint32_t i = 0; i < image->GetDataSize(); ++i) {
+    image->GetData()[i] = static_cast<uint8_t>(i * 7 + 3);
+  }
+  const int32_t w = c.width - c.left;
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    std::vector<uint16_t> block(static_cast<size_t>(w) * 2);
+    ASSERT_EQ(image->SetPosition(c.left, 0), MR_OKAY);
+    ASSERT_EQ(image->GetBlockSamples(w, 2, block.data(), channel), MR_OKAY);
+    for (int32_t y = 0; y < 2; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        ASSERT_EQ(image->SetPosition(c.left + x, y), MR_OKAY);
+        EXPECT_EQ(block[static_cast<size_t>(y) * w + x], image->GetSample(channel))
+            << "channel " << channel << " at " << c.left + x << ", " << y;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WidthsAndStarts, BlockReadTest,
+    testing::Values(BlockReadCase{BITMAPTYPE_RGB, 16, 0}, BlockReadCase{BITMAPTYPE_RGB, 17, 1},
+                    BlockReadCase{BITMAPTYPE_RGB, 33, 0}, BlockReadCase{BITMAPTYPE_RGB, 40, 8},
+                    BlockReadCase{BITMAPTYPE_RGB, 15, 0}, BlockReadCase{BITMAPTYPE_XRGB, 16, 0},
+                    BlockReadCase{BITMAPTYPE_XRGB, 35, 3}, BlockReadCase{BITMAPTYPE_GRAY, 32, 0},
+                    BlockReadCase{BITMAPTYPE_GRAY, 47, 5}));
+
 TEST(BitmapTest, SampleAccessWithoutBufferIsHarmless) {
   MBitmap image;
   image.SetPixelType(BITMAPTYPE_GRAY);
