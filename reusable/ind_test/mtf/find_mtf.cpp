@@ -22,13 +22,26 @@ void LineMeans(const uint16_t* samples, int32_t width, int32_t height, bool colu
   const int32_t lines = columns ? width : height;
   const int32_t perLine = columns ? height : width;
   sums.assign(static_cast<size_t>(lines), 0);
+  // Sixteen samples a step: fixed-count inner loops are what the compiler
+  // vectorises at -O2.
+  constexpr int32_t kStep = 16;
   for (int32_t y = 0; y < height; ++y) {
     const uint16_t* row = samples + static_cast<size_t>(y) * width;
+    int32_t x = 0;
     if (columns) {
-      for (int32_t x = 0; x < width; ++x) sums[x] += row[x];
+      int64_t* sum = sums.data();
+      for (; x + kStep <= width; x += kStep) {
+        for (int32_t k = 0; k < kStep; ++k) sum[x + k] += row[x + k];
+      }
+      for (; x < width; ++x) sum[x] += row[x];
     } else {
+      int64_t lanes[kStep] = {};
+      for (; x + kStep <= width; x += kStep) {
+        for (int32_t k = 0; k < kStep; ++k) lanes[k] += row[x + k];
+      }
       int64_t sum = 0;
-      for (int32_t x = 0; x < width; ++x) sum += row[x];
+      for (int64_t lane : lanes) sum += lane;
+      for (; x < width; ++x) sum += row[x];
       sums[y] = sum;
     }
   }
