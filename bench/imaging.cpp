@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
   PrintGoalTable("Image operations, result memory reused; peer: memcpy of the bytes written", times,
                  {
                      reused("downsample by 2 (RGB)", "downsample_by_2", 3.0, "issue goal"),
-                     reused("RGB to grey", "rgb_to_grey", 2.5, "issue goal"),
+                     reused("RGB to grey", "rgb_to_grey", 2.2, "issue goal"),
                      reused("crop 3900 x 7200 (RGB)", "crop", kKeepCrop, "keep"),
                      reused("grey to RGB", "grey_to_rgb", kKeepGreyToRgb, "keep"),
                      reused("8 to 1 bit (peer copies its input)", "eight_to_one_bit", kKeepOneBit, "keep"),

@@ -271,7 +271,8 @@ TEST_P(RgbGreyWidthTest, GreenIsGreyAndGreyRepeats) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, RgbGreyWidthTest, testing::Values(1, 7, 8, 9, 15, 16, 17, 33));
+INSTANTIATE_TEST_SUITE_P(Widths, RgbGreyWidthTest,
+                         testing::Values(1, 7, 8, 9, 15, 16, 17, 31, 32, 33, 64, 65));
 
 TEST(ConvertTest, GreyToPaletteCopiesBytesAndBuildsGreyTable) {
   MConvertOp op;
