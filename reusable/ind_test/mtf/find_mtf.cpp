@@ -1,5 +1,6 @@
 #include "reusable/ind_test/mtf/find_mtf.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,45 @@ namespace {
 constexpr float kDarkestStart = 255.0f;
 constexpr float kBrightestStart = 0.0f;
 
+// Sixteen samples a step: fixed-count inner loops are what the compiler
+// vectorises at -O2.
+constexpr int32_t kStep = 16;
+
+// Up to this many 16-bit samples add up within 32 bits, whose lanes go twice
+// as wide as 64-bit ones.
+constexpr int32_t kSamplesIn32Bits = 65536;
+
+// Each column's sum added to `sums`.
+void AddColumnSums(const uint16_t* samples, int32_t width, int32_t height, int64_t* sums) {
+  std::vector<uint32_t> part(static_cast<size_t>(width));
+  uint32_t* p = part.data();
+  for (int32_t top = 0; top < height; top += kSamplesIn32Bits) {
+    const int32_t rows = height - top < kSamplesIn32Bits ? height - top : kSamplesIn32Bits;
+    std::fill(part.begin(), part.end(), 0u);
+    for (int32_t y = top; y < top + rows; ++y) {
+      const uint16_t* row = samples + static_cast<size_t>(y) * width;
+      int32_t x = 0;
+      for (; x + kStep <= width; x += kStep) {
+        for (int32_t k = 0; k < kStep; ++k) p[x + k] += row[x + k];
+      }
+      for (; x < width; ++x) p[x] += row[x];
+    }
+    for (int32_t x = 0; x < width; ++x) sums[x] += p[x];
+  }
+}
+
+int64_t RowSum(const uint16_t* row, int32_t width) {
+  int64_t lanes[kStep] = {};
+  int32_t x = 0;
+  for (; x + kStep <= width; x += kStep) {
+    for (int32_t k = 0; k < kStep; ++k) lanes[k] += row[x + k];
+  }
+  int64_t sum = 0;
+  for (int64_t lane : lanes) sum += lane;
+  for (; x < width; ++x) sum += row[x];
+  return sum;
+}
+
 // Mean of every line of a width x height block of samples, each from its
 // integer sum. Columns are the lines for direction 0, rows otherwise.
 void LineMeans(const uint16_t* samples, int32_t width, int32_t height, bool columns,
@@ -22,27 +62,11 @@ void LineMeans(const uint16_t* samples, int32_t width, int32_t height, bool colu
   const int32_t lines = columns ? width : height;
   const int32_t perLine = columns ? height : width;
   sums.assign(static_cast<size_t>(lines), 0);
-  // Sixteen samples a step: fixed-count inner loops are what the compiler
-  // vectorises at -O2.
-  constexpr int32_t kStep = 16;
-  for (int32_t y = 0; y < height; ++y) {
-    const uint16_t* row = samples + static_cast<size_t>(y) * width;
-    int32_t x = 0;
-    if (columns) {
-      int64_t* sum = sums.data();
-      for (; x + kStep <= width; x += kStep) {
-        for (int32_t k = 0; k < kStep; ++k) sum[x + k] += row[x + k];
-      }
-      for (; x < width; ++x) sum[x] += row[x];
-    } else {
-      int64_t lanes[kStep] = {};
-      for (; x + kStep <= width; x += kStep) {
-        for (int32_t k = 0; k < kStep; ++k) lanes[k] += row[x + k];
-      }
-      int64_t sum = 0;
-      for (int64_t lane : lanes) sum += lane;
-      for (; x < width; ++x) sum += row[x];
-      sums[y] = sum;
+  if (columns) {
+    AddColumnSums(samples, width, height, sums.data());
+  } else {
+    for (int32_t y = 0; y < height; ++y) {
+      sums[y] = RowSum(samples + static_cast<size_t>(y) * width, width);
     }
   }
   means.resize(static_cast<size_t>(lines));

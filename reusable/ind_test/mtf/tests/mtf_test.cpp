@@ -219,6 +219,20 @@ TEST_F(MtfPlugin, EqualsTheDirectAlgorithmBitForBit) {
   }
 }
 
+// Columns taller than 65536 samples of 65535: their sums pass 32 bits, and
+// each mean must still be exact. Column 0 is white, column 1 black.
+TEST_F(MtfPlugin, TallColumnsOfFullSamples) {
+  const int32_t height = 2 * 65536 + 3;
+  auto image = MakeImage(
+      2, height, [](int32_t x, int32_t, int32_t) { return static_cast<uint16_t>(x == 0 ? 65535 : 0); },
+      BITMAPTYPE_GRAY, BITDEPTH_16);
+  float fast[6], direct[6];
+  ASSERT_EQ(FindMTF()(image.get(), -1, 0, 0, 0, 2, 0, fast), MR_OKAY);
+  DirectFindMTF(image.get(), -1, 0, 0, 0, 2, 0, direct);
+  EXPECT_EQ(fast[0], 65535.0f);
+  EXPECT_EQ(std::memcmp(fast, direct, sizeof fast), 0);
+}
+
 // ---- RunTest ---------------------------------------------------------------
 
 TEST_F(MtfPlugin, PassingRunReport) {
