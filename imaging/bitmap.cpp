@@ -22,27 +22,31 @@ struct SampleLayout {
   int32_t offset = 0;
 };
 
+// Sixteen bytes `Stride` apart a step, from `i` on, through a copy: a strided
+// loop over the line itself is not vectorised at -O2. The copy ends at the
+// last byte taken, as the line may end there.
+template <int32_t Stride>
+void Gather16(const uint8_t* __restrict s, uint16_t* __restrict out, int32_t count, int32_t& i) {
+  for (; i + 16 <= count; i += 16) {
+    uint8_t bytes[15 * Stride + 1];
+    std::memcpy(bytes, s + Stride * static_cast<size_t>(i), sizeof bytes);
+    for (int32_t k = 0; k < 16; ++k) out[i + k] = bytes[Stride * k];
+  }
+}
+
 // `count` bytes `stride` apart as samples. The inner loops have fixed
 // counts, which is what the compiler vectorises at -O2.
-void WidenBytes(const uint8_t* s, int32_t stride, int32_t count, uint16_t* out) {
+void WidenBytes(const uint8_t* __restrict s, int32_t stride, int32_t count,
+                uint16_t* __restrict out) {
   int32_t i = 0;
   if (stride == 1) {
     for (; i + 16 <= count; i += 16) {
       for (int32_t k = 0; k < 16; ++k) out[i + k] = s[i + k];
     }
-  } else if (stride == 4) {
-    for (; i + 16 <= count; i += 16) {
-      for (int32_t k = 0; k < 16; ++k) out[i + k] = s[4 * (i + k)];
-    }
   } else if (stride == 3) {
-    // Through a copy of the sixteen samples: a stride-3 loop over the line
-    // itself is not vectorised. The copy ends at the last sample, as the
-    // line may end there.
-    for (; i + 16 <= count; i += 16) {
-      uint8_t pixels[46];
-      std::memcpy(pixels, s + 3 * static_cast<size_t>(i), sizeof pixels);
-      for (int32_t k = 0; k < 16; ++k) out[i + k] = pixels[3 * k];
-    }
+    Gather16<3>(s, out, count, i);
+  } else if (stride == 4) {
+    Gather16<4>(s, out, count, i);
   }
   for (; i < count; ++i) out[i] = s[static_cast<size_t>(i) * stride];
 }
