@@ -1,5 +1,6 @@
 // The whole good run as a user starts it: scanvet --batch in a fresh
-// installation, process start to exit, on one core. Where the time goes
+// installation, process start to exit, on one core, next to a program that
+// only starts and exits, started the same way. Where the time goes
 // comes from the same run cut short: installations whose configuration
 // stops after start-up, after the scan, after each test. Beside it, what
 // keeping the run costs inside it: the scan's thumbnail, and the history
@@ -50,7 +51,7 @@ std::vector<Stage> MakeStages(const TempFolder& root) {
     return {};
   }
   const std::vector<std::pair<std::string, std::string>> names = {
-      {"start_up", "start-up, configuration, results file"},
+      {"start_up", "loading and start-up, results file"},
       {"scan", "scan with rendering"},
       {"reference_test", "reference-mark test"},
       {"mtf_test", "MTF test"},
@@ -67,9 +68,12 @@ std::vector<Stage> MakeStages(const TempFolder& root) {
   return stages;
 }
 
-void BM_Process(benchmark::State& state, const fs::path& folder, const std::string& arguments) {
+// `program` is started from the installation folder as a user starts scanvet.
+void BM_Process(benchmark::State& state, const fs::path& folder, const std::string& program,
+                const std::string& arguments) {
   const std::string command = "cd " + Quote(folder.string()) +
-                              " && rm -rf diag && ZQSCAN_PROFILE=good taskset -c 0 ./scanvet " + arguments;
+                              " && rm -rf diag && ZQSCAN_PROFILE=good taskset -c 0 ./" + program + " " +
+                              arguments;
   for (auto _ : state) {
     CommandResult run = RunCommand(command, folder.parent_path());
     if (run.exitCode != 0) {
@@ -106,10 +110,12 @@ int main(int argc, char** argv) {
   TempFolder root;
   const std::vector<Stage> stages = MakeStages(root);
   if (stages.empty()) return 1;
-  // The peer: the same program started and ended before anything of its own.
-  Register("process_start", [&](benchmark::State& s) { BM_Process(s, stages.front().folder, "--help"); });
+  // The peer: a program that only starts and exits, started the same way.
+  const std::string justExit = "just_exit";
+  fs::copy_file(JUST_EXIT_PATH, stages.front().folder / justExit);
+  Register("process_start", [&](benchmark::State& s) { BM_Process(s, stages.front().folder, justExit, ""); });
   for (const Stage& stage : stages)
-    Register(stage.name, [&](benchmark::State& s) { BM_Process(s, stage.folder, "--batch"); });
+    Register(stage.name, [&](benchmark::State& s) { BM_Process(s, stage.folder, "scanvet", "--batch"); });
 
   // Keeping the run, in this process, on what the good run recorded.
   const fs::path goodFolder = stages.back().folder;
@@ -143,7 +149,7 @@ int main(int argc, char** argv) {
   std::printf("\nWhere the time of the good run goes (best of the repetitions, one core)\n");
   std::printf("%-40s %9s %7s\n", "stage", "ms", "share");
   double before = times.Ms("process_start");
-  std::printf("%-40s %9.1f %6.0f%%\n", "process start and end (scanvet --help)", before,
+  std::printf("%-40s %9.1f %6.0f%%\n", "start and exit of an empty program", before,
               100.0 * before / whole);
   for (const Stage& stage : stages) {
     const double until = times.Ms(stage.name);
@@ -160,7 +166,7 @@ int main(int argc, char** argv) {
               kept > 0.0 && kept <= 50.0 ? "MET" : "MISSED");
   std::printf("%-40s %9.2f  (information)\n", "thumbnail of a full bed at 600 dpi",
               times.Ms("thumbnail_full_bed_600dpi"));
-  PrintGoalTable("Whole good run; peer: the program started and ended at once (information)", times,
+  PrintGoalTable("Whole good run; peer: a program that only starts and exits (information)", times,
                  {{"scanvet --batch, good", stages.back().name, "process_start", 0.0, ""}});
   return 0;
 }

@@ -411,15 +411,18 @@ MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, i
   }
   // A line longer than a chunk travels alone, in several reads.
   const size_t linesPerChunk = std::max<size_t>(kChunkLimit / lineBytes, 1);
-  uint32_t runningSum = 0;
+  // Each chunk is summed as it lands and again once the next one has landed,
+  // both times while it is still in cache: a whole scan read back from memory
+  // for the check would cost as much as a copy of it.
+  uint32_t landedSum = 0;
+  uint32_t checkSum = 0;
+  size_t previous = 0;  // the start of the chunk that landed before the newest one
   size_t done = 0;
   int start = startRow;
   while (done < total) {
     const size_t chunk = std::min(linesPerChunk * lineBytes, total - done);
     size_t delivered = 0;
     const ScannerStatus status = ReadScanData(start, {destination + done, chunk}, delivered);
-    runningSum += ByteSum(destination + done, delivered);
-    done += delivered;
     start = kContinueScan;
     if (status != SCN_OK) {
       return FailedTransferResult(status);
@@ -427,8 +430,13 @@ MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, i
     if (delivered != chunk) {
       return ShortTransferResult();
     }
+    landedSum += ByteSum(destination + done, chunk);
+    checkSum += ByteSum(destination + previous, done - previous);
+    previous = done;
+    done += chunk;
   }
-  return ByteSum(destination, total) == runningSum ? MR_OKAY : MR_SCAN_DATA_CORRUPTED;
+  checkSum += ByteSum(destination + previous, total - previous);
+  return checkSum == landedSum ? MR_OKAY : MR_SCAN_DATA_CORRUPTED;
 }
 
 void StoreSamples16(uint8_t* samples, size_t count, int shift) {

@@ -76,10 +76,11 @@ ScannerStatus DecodeLine(int16_t compression, size_t bytesPerLine, StagingBuffer
 ScannerStatus ReadScanData(int startRow, std::span<uint8_t> destination, size_t& delivered);
 
 // `lines` lines of `bytesPerLine` bytes, in chunks of as many whole lines as
-// fit in kChunkLimit bytes (one line when one does not fit). A chunked transfer
-// is summed as it arrives and again once in place. ShortTransferResult when
-// fewer bytes arrive than asked for, MR_SCAN_DATA_CORRUPTED when the sums
-// differ or the data break the line format.
+// fit in kChunkLimit bytes (one line when one does not fit). Each chunk of a
+// chunked transfer is summed as it lands and again after the next read, which
+// must have left it alone. ShortTransferResult when fewer bytes arrive than
+// asked for, MR_SCAN_DATA_CORRUPTED when the sums differ or the data break the
+// line format.
 MRESULT ReadChunked(int32_t bytesPerLine, uint8_t* destination, int32_t lines, int startRow);
 
 // The result of a scan whose data stopped short. A scanner that stops for a

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,62 @@ TEST_F(OneViewTransfer, BrokenRunLengthDataGiveClearCodes) {
   // A scanner that claims lines of no bytes.
   Scan(1, 0, {0xF9, 1});
   EXPECT_EQ(ReadChunked(8, destination.data(), 3, kStartScanRow), MR_SCAN_DATA_CORRUPTED);
+}
+
+// The simulated scanner behind a library whose scan-data read number `spoiled`
+// (counting from 0 the reads asking for `readSize` bytes) also changes the
+// byte before its buffer: the end of the chunk before, which already landed.
+class SpoilingLoader final : public ScannerLibraryLoader {
+ public:
+  SpoilingLoader(SimulatedScanner& scanner, int readSize, int spoiled)
+      : m_scanner(scanner), m_readSize(readSize), m_spoiled(spoiled) {}
+  std::unique_ptr<ScannerLibrary> Load() override { return std::make_unique<Library>(*this); }
+  bool LoadLastingReference() override { return true; }
+
+ private:
+  class Library final : public ScannerLibrary {
+   public:
+    explicit Library(SpoilingLoader& loader) : m_loader(loader) {}
+    int CheckOutScanner(int) override { return 1; }
+    int WriteToScanner(const char* bytes, int count) override {
+      return m_loader.m_scanner.Write(bytes, count);
+    }
+    int ReadFromScanner(char* buffer, int capacity, int) override {
+      const int got = m_loader.m_scanner.Read(buffer, capacity);
+      if (capacity == m_loader.m_readSize && m_loader.m_reads++ == m_loader.m_spoiled) {
+        buffer[-1] = static_cast<char>(buffer[-1] + 1);
+      }
+      return got;
+    }
+
+   private:
+    SpoilingLoader& m_loader;
+  };
+
+  SimulatedScanner& m_scanner;
+  int m_readSize;
+  int m_spoiled;
+  int m_reads = 0;
+};
+
+TEST_F(OneViewTransfer, ChunkChangedByALaterReadIsCorrupted) {
+  // 600 lines of 300 bytes: three chunks of 60000 bytes. A read that changes
+  // the chunk before it spoils the transfer, the last one as well; the first
+  // read's stray byte lies outside the destination.
+  const Bytes image = ScanBytes(300 * 600, 9);
+  struct Case {
+    int spoiled;
+    MRESULT expected;
+  };
+  for (const Case c : {Case{0, MR_OKAY}, Case{1, MR_SCAN_DATA_CORRUPTED},
+                       Case{2, MR_SCAN_DATA_CORRUPTED}}) {
+    Scan(0, 300, image);
+    InstallScannerLibraryLoader(std::make_unique<SpoilingLoader>(m_scanner, 60000, c.spoiled));
+    ASSERT_EQ(BindScannerLibrary(), SCN_OK);
+    Bytes destination(image.size() + 1);
+    EXPECT_EQ(ReadChunked(300, destination.data() + 1, 600, kStartScanRow), c.expected)
+        << c.spoiled;
+  }
 }
 
 TEST_F(OneViewTransfer, LineUnderWayNeverPassesANewDestination) {
