@@ -120,24 +120,30 @@ class PackBitsCodec : public Codec {
   static void DecodeGroupsWithRoom(InputCursor& in, uint8_t* out, size_t& pos, size_t size) {
     const uint8_t* p = in.p;
     const uint8_t* const end = in.end;
-    while (end - p > static_cast<ptrdiff_t>(kMaxGroup) && size - pos >= kMaxGroup) {
-      const int count = static_cast<int8_t>(*p++);
-      if (count >= 0) {
-        // Literal groups of noisy lines are short: a small copy covers most.
-        if (count < static_cast<int>(kShortGroup)) {
-          std::memcpy(out + pos, p, kShortGroup);
-        } else {
-          std::memcpy(out + pos, p, kMaxGroup);
+    // A group takes at most kMaxGroup + 1 bytes and gives at most kMaxGroup:
+    // the room checks are made once for as many groups as surely fit.
+    for (;;) {
+      const size_t groups = std::min(static_cast<size_t>(end - p) / (kMaxGroup + 1), (size - pos) / kMaxGroup);
+      if (groups == 0) break;
+      for (size_t g = 0; g < groups; ++g) {
+        const int count = static_cast<int8_t>(*p++);
+        if (count >= 0) {
+          // Literal groups of noisy lines are short: a small copy covers most.
+          if (count < static_cast<int>(kShortGroup)) {
+            std::memcpy(out + pos, p, kShortGroup);
+          } else {
+            std::memcpy(out + pos, p, kMaxGroup);
+          }
+          p += count + 1;
+          pos += static_cast<size_t>(count) + 1;
+        } else if (count != -128) {
+          if (count > -static_cast<int>(kShortGroup)) {
+            std::memset(out + pos, *p++, kShortGroup);
+          } else {
+            std::memset(out + pos, *p++, kMaxGroup);
+          }
+          pos += static_cast<size_t>(1 - count);
         }
-        p += count + 1;
-        pos += static_cast<size_t>(count) + 1;
-      } else if (count != -128) {
-        if (count > -static_cast<int>(kShortGroup)) {
-          std::memset(out + pos, *p++, kShortGroup);
-        } else {
-          std::memset(out + pos, *p++, kMaxGroup);
-        }
-        pos += static_cast<size_t>(1 - count);
       }
     }
     in.p = p;
