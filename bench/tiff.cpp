@@ -5,6 +5,8 @@
 //    PackBits; each decoder decodes its own stream and the other's, and
 //    the stream sizes are printed;
 //  - writing an LZW file next to libtiff writing the same file;
+//  - reading our writer's LZW and PackBits files from disk next to libtiff
+//    reading the same files;
 //  - uncompressed write and read next to plain write and read of the bytes.
 // All output and image memory is reused between runs, so no ratio hides
 // first-touch page faults (bench_imaging measures those on their own).
@@ -366,6 +368,46 @@ void OurRead(benchmark::State& state) {
   for (auto _ : state) once();
 }
 
+// Our reader and libtiff decoding one file our writer made, from disk.
+std::string CodedFile(const Settings& s) {
+  const std::string path = PathOf((std::string("coded_") + s.name + ".tif").c_str());
+  if (!std::filesystem::exists(path) && WriteOurs(path, s.compression) != MR_OKAY) return {};
+  return path;
+}
+
+void OurFileDecode(benchmark::State& state, const Settings& s) {
+  const std::string path = CodedFile(s);
+  // The pixels are compared after the timed reads, once.
+  auto read = [&](bool compare) {
+    MDiskFile file(path.c_str());
+    MTiffReader reader(&file);
+    MBitmap* image = nullptr;
+    bool ok = !path.empty() && reader.Open() == MR_OKAY && reader.Read(&image) == MR_OKAY;
+    reader.Close();
+    if (ok && compare) std::memcpy(Output().data(), image->GetData(), ImageBytes());
+    delete image;  // its buffer stays with the heap for the next read
+    return ok;
+  };
+  bool ok = true;
+  for (auto _ : state) ok = read(false) && ok;
+  CheckPixels(state, ok && read(true));
+}
+
+void LibtiffFileDecode(benchmark::State& state, const Settings& s) {
+  const std::string path = CodedFile(s);
+  bool ok = !path.empty();
+  for (auto _ : state) {
+    TIFF* tiff = ok ? TIFFOpen(path.c_str(), "r") : nullptr;
+    ok = tiff != nullptr;
+    for (int32_t strip = 0; ok && strip < StripCount(); ++strip) {
+      ok = TIFFReadEncodedStrip(tiff, static_cast<uint32_t>(strip), Output().data() + StripStart(strip),
+                                static_cast<tmsize_t>(StripSize(strip))) == static_cast<tmsize_t>(StripSize(strip));
+    }
+    if (tiff) TIFFClose(tiff);
+  }
+  CheckPixels(state, ok);
+}
+
 void PlainRead(benchmark::State& state) {
   const std::string path = PathOf("read.raw");
   {
@@ -404,6 +446,15 @@ int main(int argc, char** argv) {
                     1.0, "keep"});
     rows.push_back({n + " decode, libtiff's stream", "ours/decode/" + n + "/libtiff",
                     "libtiff/decode/" + n + "/libtiff", 1.0, "keep"});
+  }
+  for (const Settings* coded : {&kSettings[0], &kSettings[2]}) {
+    const Settings& s = *coded;
+    const std::string n = s.name;
+    Register("ours/file/decode/" + n, [&s](benchmark::State& st) { OurFileDecode(st, s); });
+    Register("libtiff/file/decode/" + n, [&s](benchmark::State& st) { LibtiffFileDecode(st, s); });
+    const double goal = s.compression == TIFF_COMPRESSION_LZW ? 0.4 : 0.6;
+    rows.push_back({n + " decode from a file", "ours/file/decode/" + n, "libtiff/file/decode/" + n, goal,
+                    "issue goal, with the reader"});
   }
   Register("ours/file/lzw", OurLzwFile);
   Register("libtiff/file/lzw", LibtiffLzwFile);

@@ -17,7 +17,14 @@ void* AllocateLargeBlock(size_t size) {
   void* block = std::aligned_alloc(kLargePageBytes, pages * kLargePageBytes);
   if (block != nullptr) {
     // Only advice: where the kernel refuses, the block keeps small pages.
-    madvise(block, pages * kLargePageBytes, MADV_HUGEPAGE);
+    // The large page the size ends in keeps small ones, so the block costs
+    // its size and not the size rounded up to large pages.
+    const size_t whole = size / kLargePageBytes * kLargePageBytes;
+    auto* bytes = static_cast<uint8_t*>(block);
+    if (whole > 0) madvise(bytes, whole, MADV_HUGEPAGE);
+    if (whole < pages * kLargePageBytes) {
+      madvise(bytes + whole, pages * kLargePageBytes - whole, MADV_NOHUGEPAGE);
+    }
   }
   return block;
 }

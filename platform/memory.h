@@ -10,8 +10,10 @@ inline constexpr size_t kLargePageBytes = size_t{2} << 20;
 
 // A block of at least `size` bytes aligned to kLargePageBytes, backed by large
 // pages where the system gives them: its first touch then faults once per
-// large page instead of once per small one. It is a block of the C heap, so
-// std::realloc and std::free take it. Null when no memory is left.
+// large page instead of once per small one. What the size has beyond its
+// last whole large page keeps small pages: the memory used is not rounded up.
+// It is a block of the C heap, so std::realloc and std::free take it. Null
+// when no memory is left.
 void* AllocateLargeBlock(size_t size);
 
 // The bytes usable in a block of the C heap: at least the size it was asked with.

@@ -1,5 +1,6 @@
 // Lines in strips: TiffWriteRows and TiffReadRows of the TIFF core.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -121,32 +122,153 @@ bool LowBitFirst(TiffDirectory& dir) {
          TiffGetUnsigned(dir, TIFF_TAG_FILLORDER, 0, order) == TIFF_OK && order == 2;
 }
 
-// A strip's encoded data read from the file in blocks; the first block is
-// sized by the strip's byte count when the file gives one.
-class StripSource : public ByteSource {
+// One column of the strip tables (offsets or byte counts), read from the
+// file a piece at a time rather than a value per strip.
+class StripTable {
  public:
-  static constexpr size_t kMaxBlock = 1 << 20;
-  static constexpr size_t kMinBlock = 4096;
+  static constexpr uint32_t kPieceValues = 4096;
 
-  StripSource(TiffDirectory& dir, size_t sizeHint, bool mirrored)
-      : m_dir(dir), m_blockSize(std::clamp(sizeHint, kMinBlock, kMaxBlock)), m_mirrored(mirrored) {}
+  StripTable(TiffDirectory& dir, uint16_t tag) : m_dir(dir), m_tag(tag) {}
 
-  bool Next(const uint8_t*& data, size_t& size) override {
-    if (!m_block) m_block.reset(new (std::nothrow) uint8_t[m_blockSize]);
-    if (!m_block) return false;
-    size_t got = 0;
-    if (TiffReadSome(m_dir, m_block.get(), m_blockSize, got) != TIFF_OK || got == 0) return false;
-    if (m_mirrored) ReverseBits(m_block.get(), got);
-    data = m_block.get();
-    size = got;
+  int Get(uint32_t index, uint32_t& value) {
+    if (index < m_first || index - m_first >= m_values.size()) {
+      // A piece that cannot be read whole (its end lies beyond the file)
+      // leaves each value to be read on its own, and to fail on its own.
+      if (Load(index) != TIFF_OK) return TiffGetUnsigned(m_dir, m_tag, index, value);
+    }
+    value = m_values[index - m_first];
+    return TIFF_OK;
+  }
+
+ private:
+  int Load(uint32_t first) {
+    m_values.clear();
+    m_first = first;
+    uint8_t raw[kPieceValues * 4];
+    uint16_t type = 0;
+    uint32_t got = 0;
+    int status = TiffGetField(m_dir, m_tag, first, kPieceValues, sizeof raw, &type, &got, raw);
+    if (status != TIFF_OK) return status;
+    if (type != TIFF_TYPE_BYTE && type != TIFF_TYPE_SHORT && type != TIFF_TYPE_LONG) return TIFF_ERR_FORMAT;
+    m_values.resize(got);
+    for (uint32_t i = 0; i < got; ++i) {
+      if (type == TIFF_TYPE_BYTE) {
+        m_values[i] = raw[i];
+      } else if (type == TIFF_TYPE_SHORT) {
+        uint16_t value;
+        std::memcpy(&value, raw + 2 * i, 2);
+        m_values[i] = value;
+      } else {
+        std::memcpy(&m_values[i], raw + 4 * i, 4);
+      }
+    }
+    return TIFF_OK;
+  }
+
+  TiffDirectory& m_dir;
+  uint16_t m_tag;
+  uint32_t m_first = 0;
+  std::vector<uint32_t> m_values;
+};
+
+// The encoded strips as the decoders take them: the file's bytes from a
+// strip's offset on, read a window at a time. Our writer puts its strips one
+// after another, often a line each; one read then fetches many strips, and
+// the strips that begin inside the window are served from memory.
+class StripWindow {
+ public:
+  static constexpr size_t kMaxBytes = 512 * 1024;
+  static constexpr size_t kMinBytes = 4096;
+
+  StripWindow(TiffDirectory& dir, bool mirrored) : m_dir(dir), m_mirrored(mirrored) {}
+
+  // The bytes from `position` to the end of the window. A window not holding
+  // `position` is read anew there, `want` bytes (within the bounds above).
+  // False at the end of the file or when it cannot be read.
+  bool At(int64_t position, size_t want, const uint8_t*& data, size_t& size) {
+    if (position < m_start || position >= m_start + static_cast<int64_t>(m_size)) {
+      if (!Fill(position, std::clamp(want, kMinBytes, kMaxBytes))) return false;
+    }
+    const size_t skip = static_cast<size_t>(position - m_start);
+    data = m_block.get() + skip;
+    size = m_size - skip;
     return true;
   }
 
  private:
+  bool Fill(int64_t position, size_t bytes) {
+    m_size = 0;
+    if (!m_block) m_block.reset(new (std::nothrow) uint8_t[kMaxBytes]);
+    if (!m_block || TiffSeek(m_dir, position, TIFF_ERR_READ) != TIFF_OK) return false;
+    size_t got = 0;
+    if (TiffReadSome(m_dir, m_block.get(), bytes, got) != TIFF_OK || got == 0) return false;
+    if (m_mirrored) ReverseBits(m_block.get(), got);
+    m_start = position;
+    m_size = got;
+    return true;
+  }
+
   TiffDirectory& m_dir;
-  size_t m_blockSize;
   bool m_mirrored;
   std::unique_ptr<uint8_t[]> m_block;
+  int64_t m_start = 0;
+  size_t m_size = 0;
+};
+
+// One strip's encoded data; past the window it is read on from the file.
+class StripSource : public ByteSource {
+ public:
+  StripSource(StripWindow& window, uint32_t offset, size_t firstRead)
+      : m_window(window), m_position(offset), m_want(firstRead) {}
+
+  bool Next(const uint8_t*& data, size_t& size) override {
+    if (!m_window.At(m_position, m_want, data, size)) return false;
+    m_position += static_cast<int64_t>(size);
+    m_want = StripWindow::kMaxBytes;
+    return true;
+  }
+
+ private:
+  StripWindow& m_window;
+  int64_t m_position;
+  size_t m_want;
+};
+
+// What reading the strips of one transfer keeps: their tables and the window.
+struct StripReading {
+  StripReading(TiffDirectory& dir, bool mirrored, int32_t last)
+      : lastStrip(last),
+        offsets(dir, TIFF_TAG_STRIPOFFSETS),
+        counts(dir, TIFF_TAG_STRIPBYTECOUNTS),
+        hasCounts(TiffFindEntry(dir, TIFF_TAG_STRIPBYTECOUNTS) != nullptr),
+        window(dir, mirrored) {}
+
+  // The strip's byte count when the file has a usable one, else 0.
+  size_t SizeHint(int32_t strip) {
+    uint32_t count = 0;
+    return hasCounts && counts.Get(static_cast<uint32_t>(strip), count) == TIFF_OK ? count : 0;
+  }
+
+  // The bytes worth reading at a strip's start: the strip and those of the
+  // transfer stored right after it, as far as the window reaches.
+  size_t ReadAhead(int32_t strip, uint32_t offset) {
+    size_t bytes = SizeHint(strip);
+    uint64_t end = uint64_t{offset} + bytes;
+    uint32_t next = 0;
+    for (int32_t s = strip + 1; s <= lastStrip && bytes < StripWindow::kMaxBytes; ++s) {
+      size_t count = SizeHint(s);
+      if (count == 0 || offsets.Get(static_cast<uint32_t>(s), next) != TIFF_OK || next != end) break;
+      bytes += count;
+      end += count;
+    }
+    return bytes;
+  }
+
+  int32_t lastStrip;
+  StripTable offsets;
+  StripTable counts;
+  bool hasCounts;
+  StripWindow window;
 };
 
 struct StripLayout {
@@ -225,20 +347,6 @@ StripWriter& SinkOf(TiffDirectory& dir, const StripLayout& layout) {
   return static_cast<StripWriter&>(*dir.stripSink);
 }
 
-int StripOffset(TiffDirectory& dir, int32_t strip, uint32_t& offset) {
-  return TiffGetUnsigned(dir, TIFF_TAG_STRIPOFFSETS, static_cast<uint32_t>(strip), offset);
-}
-
-// The strip's byte count when the file has a usable one, else 0.
-size_t StripSizeHint(TiffDirectory& dir, int32_t strip) {
-  uint32_t count = 0;
-  if (TiffFindEntry(dir, TIFF_TAG_STRIPBYTECOUNTS) == nullptr ||
-      TiffGetUnsigned(dir, TIFF_TAG_STRIPBYTECOUNTS, static_cast<uint32_t>(strip), count) != TIFF_OK) {
-    return 0;
-  }
-  return count;
-}
-
 // Reads lines of an uncompressed strip; `done` receives the whole lines read.
 int ReadUncompressed(TiffDirectory& dir, uint32_t offset, int32_t rowInStrip, int32_t lines,
                      uint8_t* data, int32_t stride, int32_t& done) {
@@ -263,25 +371,25 @@ int ReadUncompressed(TiffDirectory& dir, uint32_t offset, int32_t rowInStrip, in
 }
 
 // Decodes the first `size` bytes of a strip into `out`.
-int DecodeStripStart(TiffDirectory& dir, int32_t strip, uint32_t offset, uint8_t* out, size_t size) {
-  // The byte count is looked up before the seek: it may lie elsewhere in the file.
-  StripSource source(dir, StripSizeHint(dir, strip), LowBitFirst(dir));
-  int status = TiffSeek(dir, offset, TIFF_ERR_READ);
-  return status == TIFF_OK ? dir.codec->DecodeStrip(source, out, size) : status;
+int DecodeStripStart(TiffDirectory& dir, StripReading& reading, int32_t strip, uint32_t offset,
+                     uint8_t* out, size_t size) {
+  if (offset > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) return TIFF_ERR_READ;
+  StripSource source(reading.window, offset, reading.ReadAhead(strip, offset));
+  return dir.codec->DecodeStrip(source, out, size);
 }
 
 // Decodes the strip from its start up to the last line wanted; lines before
 // the first one wanted go to a scratch buffer.
-int ReadCompressed(TiffDirectory& dir, int32_t strip, uint32_t offset, int32_t rowInStrip,
-                   int32_t lines, uint8_t* data, int32_t stride) {
+int ReadCompressed(TiffDirectory& dir, StripReading& reading, int32_t strip, uint32_t offset,
+                   int32_t rowInStrip, int32_t lines, uint8_t* data, int32_t stride) {
   size_t rowBytes = static_cast<size_t>(dir.rowBytes);
   if (rowInStrip == 0 && (static_cast<size_t>(stride) == rowBytes || lines == 1)) {
-    return DecodeStripStart(dir, strip, offset, data, rowBytes * static_cast<size_t>(lines));
+    return DecodeStripStart(dir, reading, strip, offset, data, rowBytes * static_cast<size_t>(lines));
   }
   size_t rows = static_cast<size_t>(rowInStrip) + static_cast<size_t>(lines);
   std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[rows * rowBytes]);
   if (!scratch) return TIFF_ERR_READ;
-  int status = DecodeStripStart(dir, strip, offset, scratch.get(), rows * rowBytes);
+  int status = DecodeStripStart(dir, reading, strip, offset, scratch.get(), rows * rowBytes);
   for (int32_t i = 0; i < lines && status == TIFF_OK; ++i) {
     std::copy_n(scratch.get() + (static_cast<size_t>(rowInStrip) + static_cast<size_t>(i)) * rowBytes,
                 rowBytes, data + static_cast<size_t>(i) * static_cast<size_t>(stride));
@@ -291,14 +399,16 @@ int ReadCompressed(TiffDirectory& dir, int32_t strip, uint32_t offset, int32_t r
 
 // How many whole lines from the start of a strip decode, given that `failed`
 // lines do not: found by halving, only after a failure.
-int32_t DecodableLines(TiffDirectory& dir, int32_t strip, uint32_t offset, int32_t failed) {
+int32_t DecodableLines(TiffDirectory& dir, StripReading& reading, int32_t strip, uint32_t offset,
+                       int32_t failed) {
   size_t rowBytes = static_cast<size_t>(dir.rowBytes);
   int32_t good = 0;
   std::unique_ptr<uint8_t[]> scratch(
       new (std::nothrow) uint8_t[static_cast<size_t>(std::max(failed - 1, 1)) * rowBytes]);
   while (scratch && failed - good > 1) {
     int32_t middle = good + (failed - good) / 2;
-    if (DecodeStripStart(dir, strip, offset, scratch.get(), static_cast<size_t>(middle) * rowBytes) == TIFF_OK) {
+    const size_t bytes = static_cast<size_t>(middle) * rowBytes;
+    if (DecodeStripStart(dir, reading, strip, offset, scratch.get(), bytes) == TIFF_OK) {
       good = middle;
     } else {
       failed = middle;
@@ -361,7 +471,11 @@ int TiffReadRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t lines
   if (status == TIFF_OK) status = PrepareCodec(dir);
   if (status != TIFF_OK) return status;
   StripLayout layout = Layout(dir);
-  bool mirrored = dir.compression == TIFF_COMPRESSION_NONE && LowBitFirst(dir);
+  // Compressed strips are mirrored before decoding, uncompressed lines once read.
+  const bool lowBitFirst = LowBitFirst(dir);
+  const int32_t lastStrip = plane * layout.stripsPerPlane + (firstLine + lines - 1) / layout.rowsPerStrip;
+  StripReading reading(dir, lowBitFirst, lastStrip);
+  const bool mirrored = dir.compression == TIFF_COMPRESSION_NONE && lowBitFirst;
   for (int32_t line = firstLine; line < firstLine + lines && status == TIFF_OK;) {
     int32_t strip = plane * layout.stripsPerPlane + line / layout.rowsPerStrip;
     int32_t rowInStrip = line % layout.rowsPerStrip;
@@ -369,12 +483,14 @@ int TiffReadRows(TiffDirectory& dir, int plane, int32_t firstLine, int32_t lines
     uint8_t* rows = data + static_cast<size_t>(line - firstLine) * static_cast<size_t>(stride);
     uint32_t offset = 0;
     int32_t done = 0;
-    status = StripOffset(dir, strip, offset);
+    status = reading.offsets.Get(static_cast<uint32_t>(strip), offset);
     if (status == TIFF_OK && dir.compression == TIFF_COMPRESSION_NONE) {
       status = ReadUncompressed(dir, offset, rowInStrip, take, rows, stride, done);
     } else if (status == TIFF_OK) {
-      status = ReadCompressed(dir, strip, offset, rowInStrip, take, rows, stride);
-      if (status != TIFF_OK) done = DecodableLines(dir, strip, offset, rowInStrip + take) - rowInStrip;
+      status = ReadCompressed(dir, reading, strip, offset, rowInStrip, take, rows, stride);
+      if (status != TIFF_OK) {
+        done = DecodableLines(dir, reading, strip, offset, rowInStrip + take) - rowInStrip;
+      }
     }
     if (status != TIFF_OK) {
       dir.failedStrip = strip;

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr size_t kMaxGroup = 128;
+// The fixed size of the copies and fills of short groups while decoding.
+constexpr size_t kShortGroup = 32;
 constexpr uint64_t kOnes = 0x0101010101010101u;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
 
@@ -84,14 +86,11 @@ class PackBitsCodec : public Codec {
     InputCursor in(source);
     size_t pos = 0;
     while (pos < size) {
+      DecodeGroupsWithRoom(in, out, pos, size);
+      if (pos == size) break;
       if (in.p == in.end && !in.Refill()) return TIFF_ERR_READ;
       int count = static_cast<int8_t>(*in.p++);
-      if (count >= 0 && in.end - in.p >= 128 && size - pos >= 128) {
-        // Room on both sides: one fixed-size copy is cheaper than an exact one.
-        std::memcpy(out + pos, in.p, 128);
-        in.p += count + 1;
-        pos += static_cast<size_t>(count) + 1;
-      } else if (count >= 0) {
+      if (count >= 0) {
         size_t length = static_cast<size_t>(count) + 1;
         if (length > size - pos) length = size - pos;
         while (length > 0) {
@@ -115,6 +114,41 @@ class PackBitsCodec : public Codec {
   }
 
  private:
+  // Decodes groups while both sides have room for the largest: then every
+  // group is one fixed-size copy or fill, cheaper than an exact one; the
+  // bytes written past a group are overwritten by those that follow it.
+  static void DecodeGroupsWithRoom(InputCursor& in, uint8_t* out, size_t& pos, size_t size) {
+    const uint8_t* p = in.p;
+    const uint8_t* const end = in.end;
+    // A group takes at most kMaxGroup + 1 bytes and gives at most kMaxGroup:
+    // the room checks are made once for as many groups as surely fit.
+    for (;;) {
+      const size_t groups = std::min(static_cast<size_t>(end - p) / (kMaxGroup + 1), (size - pos) / kMaxGroup);
+      if (groups == 0) break;
+      for (size_t g = 0; g < groups; ++g) {
+        const int count = static_cast<int8_t>(*p++);
+        if (count >= 0) {
+          // Literal groups of noisy lines are short: a small copy covers most.
+          if (count < static_cast<int>(kShortGroup)) {
+            std::memcpy(out + pos, p, kShortGroup);
+          } else {
+            std::memcpy(out + pos, p, kMaxGroup);
+          }
+          p += count + 1;
+          pos += static_cast<size_t>(count) + 1;
+        } else if (count != -128) {
+          if (count > -static_cast<int>(kShortGroup)) {
+            std::memset(out + pos, *p++, kShortGroup);
+          } else {
+            std::memset(out + pos, *p++, kMaxGroup);
+          }
+          pos += static_cast<size_t>(1 - count);
+        }
+      }
+    }
+    in.p = p;
+  }
+
   void PutLiterals(const uint8_t* bytes, size_t count, int& status) {
     while (count > 0) {
       size_t group = count < kMaxGroup ? count : kMaxGroup;

@@ -171,6 +171,59 @@ TEST(PackBits, DecoderSkipsNoOpAndStopsAtTheLineEnd) {
   EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 7, 7}));
 }
 
+// Streams any writer may make: groups of every length, short ones most, and
+// no-ops, in random order.
+std::vector<uint8_t> RandomGroups(std::mt19937& random, size_t groups, std::vector<uint8_t>& unpacked) {
+  std::vector<uint8_t> stream;
+  unpacked.clear();
+  for (size_t g = 0; g < groups; ++g) {
+    const unsigned kind = random() % 10;
+    const size_t length = random() % 2 ? 1 + random() % 40 : 1 + random() % 128;
+    if (kind == 0) {
+      stream.push_back(0x80);
+    } else if (kind < 5) {
+      stream.push_back(static_cast<uint8_t>(length - 1));
+      for (size_t i = 0; i < length; ++i) {
+        stream.push_back(static_cast<uint8_t>(random()));
+        unpacked.push_back(stream.back());
+      }
+    } else {
+      const size_t run = std::max<size_t>(length, 2);
+      stream.push_back(static_cast<uint8_t>(1 - static_cast<int>(run)));
+      stream.push_back(static_cast<uint8_t>(random()));
+      unpacked.insert(unpacked.end(), run, stream.back());
+    }
+  }
+  return stream;
+}
+
+class PackBitsDecoding : public ::testing::TestWithParam<size_t> {};
+
+// Whole and cut short, in chunks of the given size: the bytes of a plain
+// unpacking, and nothing written past the size asked for.
+TEST_P(PackBitsDecoding, GivesTheGroupsBytesAndStaysInsideTheSize) {
+  auto codec = MakeCodec(TIFF_COMPRESSION_PACKBITS, 1, 1, 1);
+  std::mt19937 random(11);
+  constexpr size_t kGuard = 256;
+  for (size_t trial = 0; trial < 60; ++trial) {
+    std::vector<uint8_t> unpacked;
+    std::vector<uint8_t> stream = RandomGroups(random, trial * 7, unpacked);
+    for (size_t size : {unpacked.size(), unpacked.size() * 2 / 3, unpacked.size() / 5}) {
+      std::vector<uint8_t> out(size + kGuard, 0xCD);
+      MemorySource source(stream, GetParam());
+      ASSERT_EQ(codec->DecodeStrip(source, out.data(), size), TIFF_OK) << "trial " << trial;
+      ASSERT_TRUE(std::equal(out.begin(), out.begin() + static_cast<ptrdiff_t>(size), unpacked.begin()))
+          << "trial " << trial << ", size " << size;
+      ASSERT_EQ(std::count(out.begin() + static_cast<ptrdiff_t>(size), out.end(), 0xCD),
+                static_cast<ptrdiff_t>(kGuard))
+          << "trial " << trial << ", size " << size;
+    }
+  }
+}
+
+// Chunks of one byte, around the largest group, and the whole stream at once.
+INSTANTIATE_TEST_SUITE_P(Chunks, PackBitsDecoding, ::testing::Values(1, 128, 129, 130, 500, SIZE_MAX));
+
 struct BadData {
   std::string name;
   uint16_t compression;
