@@ -104,7 +104,8 @@ void MainDialogPresenter::SetLine(int stage, int text, int icon) {
 void MainDialogPresenter::Finish(MRESULT result, const ErrorInfo& errors, const std::string& reportPage) {
   // Measured failures are told by the stage lines; anything below them
   // stopped the run, and the user needs its cause to mend it.
-  if (result != MR_OKAY && result < MR_FAILED_TEST) m_state.stopCause = StopCause(result, Field(errors.file), Field(errors.key));
+  if (result != MR_OKAY && result < MR_FAILED_TEST)
+    m_state.stopCause = StopCause(result, Field(errors.file), Field(errors.key));
   if (!reportPage.empty()) m_state.reportPage = platform::ResolvePath(reportPage);
   if (result == MR_OKAY) {
     m_state.message = m_texts(res::kAllPassed);

@@ -5,10 +5,10 @@
 #include "app/diagnostics_run.h"
 #include "app/installed_files.h"
 #include "app/resource_library.h"
-#include "scanner/scanner_models.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
 #include "scanner/scanner.h"
+#include "scanner/scanner_models.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "runpage/detail/report_pictures.h"
 #include "bench/bench_report.h"
 #include "bench/scan_image.h"
 #include "imaging/bitmap.h"
 #include "imaging/png_writer.h"
 #include "plugin_api/measurement_sink.h"
+#include "runpage/detail/report_pictures.h"
 
 namespace {
 

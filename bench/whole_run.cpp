@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/diagnostics_run.h"
-#include "runpage/detail/run_record_file.h"
-#include "platform/whole_file.h"
 #include "bench/bench_report.h"
 #include "bench/scan_image.h"
 #include "imaging/bitmap.h"
 #include "imaging/crop_op.h"
+#include "platform/whole_file.h"
+#include "runpage/detail/run_record_file.h"
 #include "testhandler/scaled_picture.h"
 #include "testsupport/run_command.h"
 #include "testsupport/temp_folder.h"
@@ -89,7 +89,7 @@ RunRecord GoodRunRecord(const fs::path& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder / "diag"))
     if (entry.path().extension() == ".record") {
       std::string text, version, problem;
-      if (ReadWholeFile(entry.path().string(), text)) ParseRunRecord(text, run, version, problem);
+      if (platform::ReadWholeFile(entry.path().string(), text)) ParseRunRecord(text, run, version, problem);
     }
   return run;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
-#include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 namespace platform {
 namespace {
@@ -220,13 +220,7 @@ bool Save(const std::string& path, const Document& document) {
   std::filesystem::path target(path);
   std::error_code error;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), error);
-  FileReplacement replacement(path);
-  if (!replacement.Begin()) return false;
-  RawFile file;
-  bool written = file.Open(replacement.TempPath(), RawFile::kWrite) &&
-                 file.Write(text.data(), text.size()) == static_cast<int64_t>(text.size());
-  written = file.Close() && written;
-  return written && replacement.Commit();
+  return ReplaceWholeFile(path, text);
 }
 
 }  // namespace

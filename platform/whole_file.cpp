@@ -2,9 +2,10 @@
 
 #include "platform/file_system.h"
 
+namespace platform {
 namespace {
 
-bool WriteAll(platform::RawFile& file, std::string_view contents) {
+bool WriteAll(RawFile& file, std::string_view contents) {
   return file.Write(contents.data(), contents.size()) == static_cast<int64_t>(contents.size());
 }
 
@@ -24,8 +25,8 @@ std::string FolderOf(std::string_view path) {
 
 bool ReadWholeFile(std::string_view path, std::string& contents) {
   contents.clear();
-  platform::RawFile file;
-  if (!file.Open(path, platform::RawFile::kRead)) return false;
+  RawFile file;
+  if (!file.Open(path, RawFile::kRead)) return false;
   char buffer[1 << 16];
   for (;;) {
     const int64_t got = file.Read(buffer, sizeof buffer);
@@ -36,18 +37,20 @@ bool ReadWholeFile(std::string_view path, std::string& contents) {
 }
 
 bool ReplaceWholeFile(std::string_view path, std::string_view contents) {
-  platform::FileReplacement replacement(path);
+  FileReplacement replacement(path);
   if (!replacement.Begin()) return false;
-  platform::RawFile file;
-  bool written = file.Open(replacement.TempPath(), platform::RawFile::kWrite) && WriteAll(file, contents);
+  RawFile file;
+  bool written = file.Open(replacement.TempPath(), RawFile::kWrite) && WriteAll(file, contents);
   written = file.Close() && written;
   return written && replacement.Commit();
 }
 
 bool AppendToFile(std::string_view path, std::string_view contents) {
-  platform::RawFile file;
-  if (!file.Open(path, platform::RawFile::kWrite | platform::RawFile::kCreate | platform::RawFile::kAppend))
+  RawFile file;
+  if (!file.Open(path, RawFile::kWrite | RawFile::kCreate | RawFile::kAppend))
     return false;
   const bool written = WriteAll(file, contents);
   return file.Close() && written;
 }
+
+}  // namespace platform

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Files the run writes beside its results file, read and written whole, and
-// their names.
+// Files read and written whole, and the names of files beside one another.
+namespace platform {
 
 // `path` with `extension` (".html") in place of its own.
 std::string WithExtension(std::string_view path, std::string_view extension);
@@ -20,3 +20,5 @@ bool ReplaceWholeFile(std::string_view path, std::string_view contents);
 
 // Adds `contents` to the end of the file, creating it if needed.
 bool AppendToFile(std::string_view path, std::string_view contents);
+
+}  // namespace platform

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "runpage/detail/base64.h"
-#include "runpage/detail/html_text.h"
 #include "imaging/png_writer.h"
 #include "platform/ascii.h"
 #include "plugin_api/measurement_sink.h"
+#include "runpage/detail/base64.h"
+#include "runpage/detail/html_text.h"
 
 namespace {
 

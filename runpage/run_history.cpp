@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <map>
 
-#include "scanner/scanner_models.h"
-#include "platform/whole_file.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/whole_file.h"
+#include "scanner/scanner_models.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ std::string ModelText(int model) {
 
 // A name for the damaged file that no other file has.
 std::string AsideName(std::string_view path, std::time_t time) {
-  const std::string folder = FolderOf(path);
+  const std::string folder = platform::FolderOf(path);
   std::string stamp = RunTimeText(time);
   for (char& c : stamp)
     if (c == ' ' || c == ':') c = '-';
@@ -130,7 +130,7 @@ std::string AsideName(std::string_view path, std::time_t time) {
 
 }  // namespace
 
-std::string HistoryPath(std::string_view textFilePath) { return FolderOf(textFilePath) + "history.csv"; }
+std::string HistoryPath(std::string_view textFilePath) { return platform::FolderOf(textFilePath) + "history.csv"; }
 
 std::vector<std::pair<std::string, double>> HistoryValues(const RunRecord& run) {
   std::vector<std::pair<std::string, double>> values;
@@ -225,7 +225,7 @@ RunHistory AddToHistory(std::string_view path, const RunRecord& run, std::string
   RunHistory history;
   std::string text;
   // An empty file is a history without runs.
-  bool existed = ReadWholeFile(path, text) && !text.empty();
+  bool existed = platform::ReadWholeFile(path, text) && !text.empty();
   std::string problem;
   if (existed && !ParseHistory(text, history, problem)) {
     history = RunHistory{};
@@ -235,7 +235,7 @@ RunHistory AddToHistory(std::string_view path, const RunRecord& run, std::string
       return history;
     }
     note = "history.csv could not be read (" + problem + "); it is kept as " +
-           aside.substr(FolderOf(aside).size()) + " and a new history was started.";
+           aside.substr(platform::FolderOf(aside).size()) + " and a new history was started.";
     existed = false;
   }
 
@@ -250,8 +250,8 @@ RunHistory AddToHistory(std::string_view path, const RunRecord& run, std::string
   // The same columns: one more line. New ones: the whole file again, every
   // old value kept under its column.
   const bool appended = existed && text.ends_with('\n') && known == history.columns.size() &&
-                        AppendToFile(path, RowLine(history.rows.back()));
-  if (!appended && !ReplaceWholeFile(path, HistoryText(history)))
+                        platform::AppendToFile(path, RowLine(history.rows.back()));
+  if (!appended && !platform::ReplaceWholeFile(path, HistoryText(history)))
     note = "history.csv could not be written; this run is not in the history.";
 
   if (history.rows.size() > kHistoryRuns)

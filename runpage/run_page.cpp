@@ -31,7 +31,7 @@ RunFiles KeepRun(RunRecord run, std::string_view version) {
   // page and record under the first name no earlier run took.
   int ordinal = 1;
   while (Taken(run.textFilePath, ordinal)) ++ordinal;
-  if (!ReplaceWholeFile(RunRecordPath(run.textFilePath, ordinal), RunRecordText(run, version)))
+  if (!platform::ReplaceWholeFile(RunRecordPath(run.textFilePath, ordinal), RunRecordText(run, version)))
     run.notes.push_back("The run's record could not be written; its page cannot be made again.");
   if (WriteRunReport(run, version, ordinal)) files.report = RunReportPath(run.textFilePath, ordinal);
   files.notes = run.notes;
@@ -46,7 +46,7 @@ bool RebuildRunReports(std::string_view textFilePath, std::vector<std::string>& 
     std::string problem, text;
     RunRecord run;
     std::string version;
-    if (!ReadWholeFile(recordPath, text)) {
+    if (!platform::ReadWholeFile(recordPath, text)) {
       problem = "cannot read the run's record " + recordPath;
     } else if (!ParseRunRecord(text, run, version, problem)) {
       problem = "the run's record " + recordPath + " is damaged (" + problem + ")";

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "runpage/detail/base64.h"
 #include "platform/whole_file.h"
+#include "runpage/detail/base64.h"
 
 namespace {
 
@@ -122,7 +122,8 @@ constexpr int kIntMin = std::numeric_limits<int>::min();
 }  // namespace
 
 std::string RunFilePath(std::string_view textFilePath, int run, std::string_view extension) {
-  return WithExtension(textFilePath, (run > 1 ? "-" + std::to_string(run) : std::string()) + std::string(extension));
+  const std::string suffix = run > 1 ? "-" + std::to_string(run) : std::string();
+  return platform::WithExtension(textFilePath, suffix + std::string(extension));
 }
 
 std::string RunRecordPath(std::string_view textFilePath, int run) { return RunFilePath(textFilePath, run, ".record"); }

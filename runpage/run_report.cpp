@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "common/stop_cause.h"
+#include "platform/whole_file.h"
 #include "plugin_api/status_sink.h"
 #include "runpage/detail/html_text.h"
 #include "runpage/detail/report_pictures.h"
 #include "runpage/detail/run_history.h"
 #include "runpage/detail/run_record_file.h"
 #include "scanner/scanner_models.h"
-#include "platform/whole_file.h"
 
 namespace {
 
@@ -159,5 +159,5 @@ std::string RunReportHtml(const RunRecord& run, std::string_view version) {
 
 bool WriteRunReport(const RunRecord& run, std::string_view version, int ordinal) {
   if (run.textFilePath.empty()) return false;
-  return ReplaceWholeFile(RunReportPath(run.textFilePath, ordinal), RunReportHtml(run, version));
+  return platform::ReplaceWholeFile(RunReportPath(run.textFilePath, ordinal), RunReportHtml(run, version));
 }

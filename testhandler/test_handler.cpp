@@ -112,8 +112,9 @@ MRESULT TestHandler::Run(const char* which, StatusSink& sink, ErrorInfo& errors)
       };
       if (r != MR_OKAY && r < kFirstTestFailure) {
         // The record carries the stopping code before the stage is reported,
-        // so that its status line names what stopped the run.
-        errors.code = r;
+        // so that its status line names what stopped the run; a code the
+        // item put there itself stays.
+        if (errors.code == MR_OKAY) errors.code = r;
         AppendErrorCode(errors, r);
         ended(DPF_FAILED);
         result = r;

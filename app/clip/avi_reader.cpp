@@ -87,7 +87,8 @@ AviStatus AviReader::Open(std::string_view path) {
   platform::RawFile file;
   if (!file.Open(path, platform::RawFile::kRead)) return Fail(AviStatus::CannotRead, "cannot open " + name);
   const int64_t size = file.Seek(0, platform::RawFile::Origin::End);
-  if (size < 0 || file.Seek(0, platform::RawFile::Origin::Begin) != 0) return Fail(AviStatus::CannotRead, "cannot read " + name);
+  if (size < 0 || file.Seek(0, platform::RawFile::Origin::Begin) != 0)
+    return Fail(AviStatus::CannotRead, "cannot read " + name);
   if (size > kMaxFileBytes) {
     return Fail(AviStatus::TooLarge, name + " holds " + std::to_string(size) + " bytes, more than a clip may");
   }

@@ -11,8 +11,8 @@
 #include <QStyleOptionGroupBox>
 
 #include "app/diagnostics_run.h"
-#include "app/resource_ids.h"
 #include "app/qt/clip_player.h"
+#include "app/resource_ids.h"
 #include "platform/paths.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/resource_library.h"
-#include "scanner/scanner_models.h"
 #include "app/tests/installation_fixture.h"
+#include "scanner/scanner_models.h"
 
 namespace {
 

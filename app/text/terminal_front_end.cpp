@@ -151,7 +151,7 @@ class TerminalDialog : public StatusListener {
     std::vector<uint8_t> png;
     const std::string path = state.step == DialogStep::First ? kTestImageFile : kTestPositionFile;
     if (EncodePng(source, png) != MR_OKAY ||
-        !ReplaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())))
+        !platform::ReplaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())))
       return;
     std::cout << "(the picture: " << platform::ResolvePath(path) << ")\n";
   }

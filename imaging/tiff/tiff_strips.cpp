@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "imaging/tiff/codec.h"
+#include "imaging/tiff/detail/tiff_io.h"
 #include "imaging/tiff/m_file.h"
 #include "imaging/tiff/tiff_directory.h"
-#include "imaging/tiff/detail/tiff_io.h"
 
 namespace {
 

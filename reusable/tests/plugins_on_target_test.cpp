@@ -13,9 +13,9 @@
 #include "imaging/bitmap.h"
 #include "imaging/tiff/disk_file.h"
 #include "imaging/tiff/tiff_reader.h"
+#include "imaging/tiff/tiff_writer.h"
 #include "platform/paths.h"
 #include "platform/whole_file.h"
-#include "imaging/tiff/tiff_writer.h"
 #include "runpage/run_page.h"
 #include "testhandler/test_handler.h"
 #include "testsupport/target_tests.h"
@@ -260,7 +260,7 @@ TEST_F(RunOnTarget, AShiftedTargetIsShownWhereTheScanHasIt) {
   const RunFiles files = KeepRun(run, "test");
   ASSERT_FALSE(files.report.empty());
   std::string page;
-  ASSERT_TRUE(ReadWholeFile(files.report, page)) << files.report;
+  ASSERT_TRUE(platform::ReadWholeFile(files.report, page)) << files.report;
   EXPECT_NE(page.find("Found 0.20 inch left of and 0.15 inch below its place."), std::string::npos) << page;
   EXPECT_NE(page.find("Move the sheet 0.20 inch right and 0.15 inch up on the glass, as the scan shows the bed."),
             std::string::npos);

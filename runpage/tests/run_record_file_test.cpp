@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/stop_cause.h"
-#include "runpage/run_page.h"
 #include "runpage/detail/run_history.h"
 #include "runpage/detail/run_report.h"
+#include "runpage/run_page.h"
 #include "testsupport/temp_folder.h"
 
 namespace {

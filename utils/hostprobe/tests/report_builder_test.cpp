@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "utils/hostprobe/tests/machine_fixture.h"
 #include "utils/hostprobe/machine_report.h"
+#include "utils/hostprobe/tests/machine_fixture.h"
 
 namespace {
 
