@@ -10,7 +10,8 @@
 
 // A program of ours started as a user starts it from a terminal without a
 // display, and what it must answer: for table-driven tests of the support
-// programs' command lines.
+// programs' command lines. A test file instantiates HeadlessProgram with its
+// table; the build names the program in HEADLESS_PROGRAM.
 struct HeadlessCase {
   const char* name;
   const char* environment;  // given to env before the program, e.g. "DISPLAY=:31999"; "" for none
@@ -39,3 +40,9 @@ inline void ExpectHeadlessAnswer(const std::string& program, const HeadlessCase&
 
 // The test name of a case, for INSTANTIATE_TEST_SUITE_P.
 inline std::string HeadlessCaseName(const ::testing::TestParamInfo<HeadlessCase>& info) { return info.param.name; }
+
+#ifdef HEADLESS_PROGRAM
+class HeadlessProgram : public ::testing::TestWithParam<HeadlessCase> {};
+
+TEST_P(HeadlessProgram, AnswersWithoutADisplay) { ExpectHeadlessAnswer(HEADLESS_PROGRAM, GetParam()); }
+#endif

@@ -1,16 +1,10 @@
 // cardconf run as the user runs it, from a terminal without a display.
-#include <gtest/gtest.h>
-
 #include "testsupport/headless_program.h"
 
 namespace {
 
-class CardConfProgramTest : public ::testing::TestWithParam<HeadlessCase> {};
-
-TEST_P(CardConfProgramTest, AnswersWithoutADisplay) { ExpectHeadlessAnswer(CARDCONF_PROGRAM, GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, CardConfProgramTest,
+    CommandLines, HeadlessProgram,
     ::testing::Values(HeadlessCase{"help", "", "--help", 0, "usage: cardconf\n", "", 0},
                       HeadlessCase{"no_display", "", "", 1, "",
                                    "cardconf: no display to show the dialog on; start it in a desktop session\n", 1},

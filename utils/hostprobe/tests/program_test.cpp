@@ -1,16 +1,10 @@
 // hostprobe run as the user runs it, from a terminal without a display.
-#include <gtest/gtest.h>
-
 #include "testsupport/headless_program.h"
 
 namespace {
 
-class HostProbeProgramTest : public ::testing::TestWithParam<HeadlessCase> {};
-
-TEST_P(HostProbeProgramTest, AnswersWithoutADisplay) { ExpectHeadlessAnswer(HOSTPROBE_PROGRAM, GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, HostProbeProgramTest,
+    CommandLines, HeadlessProgram,
     ::testing::Values(HeadlessCase{"help", "", "--help", 0, "usage: hostprobe [--report]\n", "", 0},
                       HeadlessCase{"no_display", "", "", 1, "",
                                    "hostprobe: no display to show the window on; run 'hostprobe --report' to "

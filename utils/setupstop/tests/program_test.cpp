@@ -1,16 +1,10 @@
 // setupstop run as the user runs it, without an X display.
-#include <gtest/gtest.h>
-
 #include "testsupport/headless_program.h"
 
 namespace {
 
-class SetupStopProgramTest : public ::testing::TestWithParam<HeadlessCase> {};
-
-TEST_P(SetupStopProgramTest, AnswersWithoutADisplay) { ExpectHeadlessAnswer(SETUPSTOP_PROGRAM, GetParam()); }
-
 INSTANTIATE_TEST_SUITE_P(
-    CommandLines, SetupStopProgramTest,
+    CommandLines, HeadlessProgram,
     ::testing::Values(HeadlessCase{"help", "", "--help", 0, "usage: setupstop\n", "", 0},
                       HeadlessCase{"no_display", "", "", 1, "",
                                    "setupstop: no X display (DISPLAY is not set); start it in an X desktop session\n",
