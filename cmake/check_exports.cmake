@@ -1,16 +1,36 @@
-# Fails unless the library defines exactly the given dynamic symbols.
-# Run as: cmake -DNM=<nm> -DLIBRARY=<file> -DEXPECTED=<a;b;c> -P check_exports.cmake
-execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
-                OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
-endif()
-string(REGEX MATCHALL "[0-9a-fA-F]+ [A-Za-z] [^\n]+" lines "${symbols}")
+# Fails unless the library or program exports exactly the given names: its
+# dynamic symbols on ELF (NM), its export table on PE (OBJDUMP).
+# Run as: cmake -DNM=<nm> | -DOBJDUMP=<objdump> -DLIBRARY=<file> -DEXPECTED=<a;b;c> -P check_exports.cmake
 set(names "")
-foreach(line IN LISTS lines)
-  string(REGEX REPLACE "^[0-9a-fA-F]+ [A-Za-z] " "" name "${line}")
-  list(APPEND names ${name})
-endforeach()
+if(OBJDUMP)
+  execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE table RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}")
+  endif()
+  # The names follow the "[Ordinal/Name Pointer] Table" heading, one a line
+  # as "\t[   0] Name", up to the first blank line.
+  string(FIND "${table}" "[Ordinal/Name Pointer] Table\n" start)
+  if(start GREATER -1)
+    string(SUBSTRING "${table}" ${start} -1 table)
+    string(FIND "${table}" "\n\n" end)
+    string(SUBSTRING "${table}" 0 ${end} table)
+    string(REGEX MATCHALL "\t\\[ *[0-9]+\\] [^\n]+" lines "${table}")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^\t\\[ *[0-9]+\\] " "" name "${line}")
+      list(APPEND names ${name})
+    endforeach()
+  endif()
+else()
+  execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+  endif()
+  string(REGEX MATCHALL "[0-9a-fA-F]+ [A-Za-z] [^\n]+" lines "${symbols}")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[0-9a-fA-F]+ [A-Za-z] " "" name "${line}")
+    list(APPEND names ${name})
+  endforeach()
+endif()
 list(SORT names)
 set(expected ${EXPECTED})
 list(SORT expected)

@@ -1,19 +1,14 @@
 #include "imaging/png_writer.h"
 
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "imaging/zlib_stream.h"
+
 namespace {
 
-// Speed over size: scans carry sensor noise, which string matching hardly
-// shortens. libdeflate's fastest level coded a noisy 800 x 600 thumbnail in
-// a third of the time of zlib's fastest setting (entropy coding only), for
-// a stream 12% larger.
-constexpr int kLevel = 1;
 // Pieces small enough for a chunk's length.
 constexpr size_t kPiece = size_t{1} << 30;
 
@@ -30,7 +25,7 @@ void PutChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* d
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   if (size > 0) out.insert(out.end(), data, data + size);
-  PutU32(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
+  PutU32(out, zlib_stream::Crc32(out.data() + start, out.size() - start));
 }
 
 // Writes the row filtered by Sub or Up, whichever leaves the smaller sum of
@@ -55,10 +50,6 @@ void FilterRow(const uint8_t* row, const uint8_t* above, size_t bytes, size_t pi
   }
 }
 
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
-
 MRESULT Encode(const PngSource& source, std::vector<uint8_t>& png) {
   const size_t pixelBytes = static_cast<size_t>(source.samples);
   const size_t rowBytes = static_cast<size_t>(source.width) * pixelBytes;
@@ -71,13 +62,8 @@ MRESULT Encode(const PngSource& source, std::vector<uint8_t>& png) {
     FilterRow(row, above, rowBytes, pixelBytes, filtered.data() + static_cast<size_t>(y) * (rowBytes + 1));
     above = row;
   }
-  const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(kLevel));
-  if (!compressor) return MR_OUT_OF_MEMORY;
-  std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
-  const size_t size = libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(),
-                                               compressed.data(), compressed.size());
-  if (size == 0) return MR_OUT_OF_MEMORY;  // cannot happen within the bound
-  compressed.resize(size);
+  std::vector<uint8_t> compressed;
+  if (!zlib_stream::CompressFast(filtered.data(), filtered.size(), compressed)) return MR_OUT_OF_MEMORY;
 
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   png.assign(kSignature, kSignature + sizeof kSignature);

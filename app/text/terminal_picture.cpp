@@ -1,11 +1,11 @@
 #include "app/text/terminal_picture.h"
 
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+
+#include "imaging/zlib_stream.h"
 
 namespace {
 
@@ -83,12 +83,9 @@ bool DecodePng(std::span<const unsigned char> png, RgbPicture& picture) {
   if (pixelBytes == 0) return false;
   const size_t rowBytes = size_t(width) * pixelBytes;
   std::vector<uint8_t> data((rowBytes + 1) * height);
-  libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-  if (!inflater) return false;
-  const libdeflate_result result =
-      libdeflate_zlib_decompress(inflater, compressed.data(), compressed.size(), data.data(), data.size(), nullptr);
-  libdeflate_free_decompressor(inflater);
-  if (result != LIBDEFLATE_SUCCESS || !Unfilter(data, rowBytes, int(height), pixelBytes)) return false;
+  if (!zlib_stream::UncompressExact(compressed.data(), compressed.size(), data.data(), data.size()) ||
+      !Unfilter(data, rowBytes, int(height), pixelBytes))
+    return false;
 
   picture.width = int(width);
   picture.height = int(height);
