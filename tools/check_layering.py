@@ -33,14 +33,15 @@ OS = "os"            # any system header (<unistd.h>, <sys/...>, <X11/...>)
 QT = "qt"            # Qt headers (<QtWidgets/...>, <QWidget>)
 GTEST = "gtest"      # GoogleTest and GoogleMock
 BENCH = "benchmark"  # Google Benchmark and the libtiff peer
-DEFLATE = "libdeflate"  # libdeflate, for the PNG encoder
+DEFLATE = "deflate"  # libdeflate or zlib, for the PNG encoder
+WINDOWS = "windows"  # the Windows API headers, which only platform/ includes
 
 PLUGIN = ("plugin_api", "common", "imaging", "imaging/tiff", "imaging/analysis")
 
 # module: (modules whose headers it may include, extra header kinds).
 # A module may always include its own headers.
 MODULES = {
-    "platform": ((), {OS}),
+    "platform": ((), {OS, WINDOWS}),
     "platform/qt": (("platform",), {OS, QT}),
     "common": (("platform",), set()),
     "imaging": (("common", "platform"), {DEFLATE}),
@@ -114,13 +115,20 @@ def is_internal(header: str, including_module: str, header_module: str) -> bool:
     return "/detail/" in "/" + header and not inside
 
 
+def is_windows_api(header: str) -> bool:
+    name = header.lower()
+    return name.startswith("win") or name in ("shellapi.h", "shlobj.h", "setupapi.h", "cfgmgr32.h")
+
+
 def angle_allowed(header: str, kinds: set[str], test: bool) -> bool:
     if header in STANDARD:
         return True
     if (test or GTEST in kinds) and header.split("/")[0] in ("gtest", "gmock"):
         return True
-    if DEFLATE in kinds and header == "libdeflate.h":
+    if DEFLATE in kinds and header in ("libdeflate.h", "zlib.h"):
         return True
+    if is_windows_api(header):
+        return WINDOWS in kinds
     if BENCH in kinds and (header.startswith("benchmark/") or header.startswith("tiff")):
         return True
     is_qt = header.startswith("Qt") or re.fullmatch(r"Q[A-Z]\w*", header) is not None

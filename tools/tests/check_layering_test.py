@@ -46,6 +46,9 @@ class LayeringRules(unittest.TestCase):
         ("internal headers stay inside", "scanner/a.cpp", '#include "imaging/detail/sample_access.h"'),
         ("core code has no OS header", "imaging/a.cpp", "#include <unistd.h>"),
         ("libdeflate is for the PNG encoder alone", "imaging/tiff/a.cpp", "#include <libdeflate.h>"),
+        ("zlib is for the PNG encoder alone", "imaging/tiff/a.cpp", "#include <zlib.h>"),
+        ("the Windows API stays in the platform", "app/text/a.cpp", "#include <windows.h>"),
+        ("the Windows API in any case", "devices/zqscan/a.cpp", "#include <WinReg.h>"),
         ("product code has no test header", "imaging/a.cpp", '#include "imaging/tests/image_fixtures.h"'),
         ("product code has no test doubles", "scanner/a.cpp", '#include "testsupport/scripted_scanner.h"'),
         ("the resource library stands alone", "resources/strings.cpp", '#include "common/mresult.h"'),
@@ -78,7 +81,8 @@ class LayeringRules(unittest.TestCase):
             "resources/tools/draw_pictures.cpp": '#include "devices/target/target.h"\n',
             "app/startup.cpp": '#include "resources/scanvet_res.h"\n',
             "imaging/tests/a_test.cpp": '#include "imaging/detail/sample_access.h"\n',
-            "imaging/png_writer.cpp": "#include <libdeflate.h>\n",
+            "imaging/png_writer.cpp": "#include <libdeflate.h>\n#include <zlib.h>\n",
+            "platform/registry_windows.cpp": "#include <windows.h>\n#include <winreg.h>\n",
         }), [])
 
 
