@@ -38,8 +38,16 @@ inline CommandResult RunCommand(const std::string& command, const std::filesyste
 // PATH may be another without it.
 inline constexpr const char* kPython = "/usr/bin/python3";
 
-// Whether kPython can import Pillow (the command's output goes to `folder`).
-inline bool HavePillow(const std::filesystem::path& folder) {
-  return std::filesystem::exists(kPython) &&
-         RunCommand(std::string(kPython) + " -c 'import PIL'", folder).exitCode == 0;
+// Why tests cannot ask Pillow about a file, or "" when they can: kPython
+// must import it, and a Windows program cannot start the build machine's
+// interpreter at all (the command's output goes to `folder`).
+inline std::string PillowMissing(const std::filesystem::path& folder) {
+#ifdef _WIN32
+  (void)folder;
+  return "Pillow runs on the build machine, which a Windows program cannot start";
+#else
+  if (std::filesystem::exists(kPython) && RunCommand(std::string(kPython) + " -c 'import PIL'", folder).exitCode == 0)
+    return "";
+  return std::string("python3-pil for ") + kPython + " not installed";
+#endif
 }

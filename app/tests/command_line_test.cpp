@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/environment.h"
+
 namespace {
 
 TEST(CommandLine, ReadsEveryOption) {
@@ -33,10 +35,10 @@ TEST(CommandLine, TerminalWithoutADisplayOrWhenAskedFor) {
   for (const char* name : names) {
     const char* value = std::getenv(name);
     saved.push_back(value ? value : "");
-    ::unsetenv(name);
+    testsupport::UnsetEnvironment(name);
   }
   EXPECT_TRUE(WantsTerminal(ParseCommandLine({})));
-  ::setenv("DISPLAY", ":1", 1);
+  testsupport::SetEnvironment("DISPLAY", ":1");
   EXPECT_FALSE(WantsTerminal(ParseCommandLine({})));
   EXPECT_FALSE(WantsTerminal(ParseCommandLine({"-C", "x"})));
   EXPECT_TRUE(WantsTerminal(ParseCommandLine({"--report", "a.txt"})));
@@ -44,9 +46,9 @@ TEST(CommandLine, TerminalWithoutADisplayOrWhenAskedFor) {
     EXPECT_TRUE(WantsTerminal(ParseCommandLine({option}))) << option;
   for (size_t i = 0; i < saved.size(); ++i) {
     if (saved[i].empty()) {
-      ::unsetenv(names[i]);
+      testsupport::UnsetEnvironment(names[i]);
     } else {
-      ::setenv(names[i], saved[i].c_str(), 1);
+      testsupport::SetEnvironment(names[i], saved[i].c_str());
     }
   }
 }

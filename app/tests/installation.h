@@ -17,8 +17,9 @@ class Installation {
     namespace fs = std::filesystem;
     fs::create_directories(m_folder.Path() / "lib");
     fs::create_directories(m_folder.Path() / "results");
-    for (const char* plugin : {"refernce.so", "mtf.so"})
-      fs::copy_file(fs::path(PLUGIN_DIR) / plugin, m_folder.Path() / "lib" / plugin);
+    for (const std::string plugin : {"refernce", "mtf"})
+      fs::copy_file(fs::path(PLUGIN_DIR) / (plugin + LIBRARY_SUFFIX),
+                    m_folder.Path() / "lib" / (plugin + ".dll"));
     fs::create_directories(m_folder.Path() / "util");
     fs::copy_file(TARGET_DESCRIPTION, m_folder.Path() / "util" / "target.txt");
     m_folder.Write("util/logger.ini",

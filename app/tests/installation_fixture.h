@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "testsupport/environment.h"
 #include "testsupport/temp_folder.h"
 
 // The process in a fresh installation folder, which is drive C:, with the
@@ -18,15 +19,17 @@ class InstallationFixture : public ::testing::Test {
     m_savedFolder = std::filesystem::current_path();
     SetFolder(m_install.Path());
     std::filesystem::create_directories(m_windows.Path());
-    Setenv("SCANVET_WINDIR", std::filesystem::canonical(m_windows.Path()).string());
-    Setenv("SCANVET_SYSDIR", std::filesystem::canonical(m_system.Path()).string());
+    const std::string windows = std::filesystem::canonical(m_windows.Path()).string();
+    const std::string system = std::filesystem::canonical(m_system.Path()).string();
+    testsupport::SetEnvironment("SCANVET_WINDIR", windows.c_str());
+    testsupport::SetEnvironment("SCANVET_SYSDIR", system.c_str());
   }
 
   void TearDown() override {
     std::filesystem::current_path(m_savedFolder);
     platform::SetDriveFolder('C', m_savedC);
-    ::unsetenv("SCANVET_WINDIR");
-    ::unsetenv("SCANVET_SYSDIR");
+    testsupport::UnsetEnvironment("SCANVET_WINDIR");
+    testsupport::UnsetEnvironment("SCANVET_SYSDIR");
   }
 
   // Makes `folder` the installation folder and drive C:.
@@ -35,8 +38,6 @@ class InstallationFixture : public ::testing::Test {
     platform::SetDriveFolder('C', canonical.string());
     std::filesystem::current_path(canonical);
   }
-
-  static void Setenv(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 
   // The Windows and system folders as the report names them.
   static std::string WindowsFolder() { return platform::WindowsFolder(); }

@@ -9,6 +9,7 @@
 #include "app/resource_library.h"
 #include "app/tests/installation_fixture.h"
 #include "scanner/scanner_models.h"
+#include "testsupport/environment.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class Startup : public InstallationFixture {
   }
 
   void TearDown() override {
-    ::unsetenv("ZQSCAN_MODEL");
+    testsupport::UnsetEnvironment("ZQSCAN_MODEL");
     InstallationFixture::TearDown();
   }
 
@@ -87,7 +88,7 @@ TEST_F(Startup, ModelTextInAnotherCaseIsAnotherModel) {
 
 // Model 0 (an unknown scanner) passes only for the list's "unknown" line.
 TEST_F(Startup, UnknownModelIsAcceptedOnlyAsSuch) {
-  Setenv("ZQSCAN_MODEL", "0");
+  testsupport::SetEnvironment("ZQSCAN_MODEL", "0");
   m_install.Write("util/file.lst", "Unknown scaner model\n0\n");
   EXPECT_EQ(Run(), StartupOutcome::MainDialogClosed);
   EXPECT_EQ(m_ui.shown, (Shown{"claim", "main"}));

@@ -52,7 +52,7 @@ std::vector<uint8_t> Pattern(const PngCase& c) {
 class PngPillowTest : public ::testing::TestWithParam<PngCase> {
  protected:
   void SetUp() override {
-    if (!HavePillow(m_folder.Path())) GTEST_SKIP() << "python3-pil for " << kPython << " not installed";
+    if (const std::string why = PillowMissing(m_folder.Path()); !why.empty()) GTEST_SKIP() << why;
   }
   TempFolder m_folder;
 };

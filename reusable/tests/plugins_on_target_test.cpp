@@ -58,8 +58,9 @@ class PluginsOnTarget : public ::testing::Test {
     std::filesystem::current_path(c);
     std::filesystem::create_directories(c / "lib");
     std::filesystem::create_directories(c / "results");
-    for (const char* plugin : {"refernce.so", "mtf.so", "pickeep.so"}) {
-      std::filesystem::copy_file(std::filesystem::path(PLUGIN_DIR) / plugin, c / "lib" / plugin);
+    for (const std::string plugin : {"refernce", "mtf", "pickeep"}) {
+      std::filesystem::copy_file(std::filesystem::path(PLUGIN_DIR) / (plugin + LIBRARY_SUFFIX),
+                                 c / "lib" / (plugin + ".dll"));
     }
     m_c.Write("util/logger.ini",
               "[LOGGER_SECTION]\ndatabase_source_name=db\nresults_dir=C:\\results\n"
@@ -194,7 +195,7 @@ TEST_F(PluginsOnTarget, ImageSaveKeepsTheCutArea) {
   Scan(Optics(kSharp));
   ASSERT_EQ(Call(2), MR_OKAY);
   EXPECT_EQ(m_errors.code, MR_OKAY);
-  MDiskFile file((m_c.Path() / "diag" / "ScanImg.tif").c_str());
+  MDiskFile file((m_c.Path() / "diag" / "ScanImg.tif").string().c_str());
   MTiffReader reader(&file);
   MBitmap* saved = nullptr;
   ASSERT_EQ(reader.Open(), MR_OKAY);

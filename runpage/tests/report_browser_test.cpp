@@ -109,7 +109,7 @@ TEST_P(ReportBrowserTest, PageLoadsCleanlyAndTheOutlinesSitOnTheAreas) {
   if (browsed.exitCode == kBrowserMissing) GTEST_SKIP() << browsed.err;
   ASSERT_EQ(browsed.exitCode, 0) << browsed.err;
   ASSERT_TRUE(fs::exists(shot));
-  if (!HavePillow(m_folder.Path())) GTEST_SKIP() << "python3-pil for " << kPython << " not installed";
+  if (const std::string why = PillowMissing(m_folder.Path()); !why.empty()) GTEST_SKIP() << why;
 
   std::vector<Probe> probes;
   ProbeArea(kReferencePatch, run.stages[0].areas[0].outcome, "reference area", probes);

@@ -269,9 +269,7 @@ TEST_F(ScriptTest, DownloadCasesLeftOpen) {
 class ScanToFileTest : public ScriptTest {
  protected:
   void SetUp() override {
-    if (!HavePillow(m_folder.Path())) {
-      GTEST_SKIP() << "python3-pil for " << kPython << " not installed";
-    }
+    if (const std::string why = PillowMissing(m_folder.Path()); !why.empty()) GTEST_SKIP() << why;
   }
   // Pillow's view of the file: mode, size and the first pixels.
   std::string Pillow(const std::string& path, int pixels) {
@@ -318,7 +316,8 @@ TEST_F(ScanToFileTest, ThirtyBitColourReadsAsWidenedSamples) {
   }
 }
 
-TEST_F(ScanToFileTest, FailuresSaveNothing) {
+// Needs no Pillow: nothing is saved to read back.
+TEST_F(ScriptTest, ScanToFileFailuresSaveNothing) {
   EXPECT_EQ(Run("ScanToFile\n"), MR_NOT_ENOUGH_PARMS);
   EXPECT_EQ(Run("ScanToFile " + (m_folder / "no/such/folder/x.tif") + "\n"), MR_FILE_NOT_FOUND);
   m_scanner.scanData.clear();

@@ -14,7 +14,7 @@ class ConfigReaderTest : public HandlerFixture {
  protected:
   void SetUp() override {
     HandlerFixture::SetUp();
-    InstallPlugin("returns_code", "mtf.so");
+    InstallPlugin("returns_code", "mtf.dll");
     WriteTestFile("mtf.cfg", "mtf.dll", "numareas=2\n");
   }
 };
@@ -162,7 +162,7 @@ class ItemFiles : public ConfigReaderTest, public ::testing::WithParamInterface<
     m_c.Write("util/noversion.txt", "Name A\nversion\n");
     WriteTestFile("blank.cfg", "", "dll_name = mtf.dll\n");
     WriteTestFile("missing.cfg", "missing.dll");
-    InstallPlugin("no_version", "noversion.so");
+    InstallPlugin("no_version", "noversion.dll");
     WriteTestFile("noversion.cfg", "noversion.dll");
   }
 };
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigReaderTest, LibraryWithoutVersionStaysLoaded) {
-  InstallPlugin("no_version", "noversion.so");
+  InstallPlugin("no_version", "noversion.dll");
   WriteTestFile("noversion.cfg", "noversion.dll");
   EXPECT_EQ(ReadConfig("test noversion.cfg\n"), MR_DLL_BAD_INTERFACE);
   EXPECT_NE(Item(0).library, nullptr);

@@ -51,9 +51,9 @@ class HandlerFixture : public DriveFixture {
   }
 
   // Copies fixture plug-in `fixture` (returns_code, writes_record, ...) to
-  // C:\lib\<file>.
+  // C:\lib\<file>, named "x.dll" as configurations name it on every system.
   void InstallPlugin(const std::string& fixture, const std::string& file) {
-    std::filesystem::copy_file(std::string(FIXTURE_PLUGIN_DIR) + "/fixture_" + fixture + ".so",
+    std::filesystem::copy_file(std::string(FIXTURE_PLUGIN_DIR) + "/fixture_" + fixture + LIBRARY_SUFFIX,
                                CFolder() / "lib" / file,
                                std::filesystem::copy_options::overwrite_existing);
   }

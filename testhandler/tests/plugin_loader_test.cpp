@@ -27,10 +27,10 @@ class PluginLoaderTest : public HandlerFixture {
     HandlerFixture::SetUp();
     std::filesystem::create_directories(CFolder() / "results" / "Diag");
     SetCurrentImage(40, 30);
-    InstallPlugin("returns_code", "mtf.so");
-    InstallPlugin("writes_record", "record.so");
-    InstallPlugin("reports_pixels", "pixels.so");
-    InstallPlugin("hands_back_offsets", "offsets.so");
+    InstallPlugin("returns_code", "mtf.dll");
+    InstallPlugin("writes_record", "record.dll");
+    InstallPlugin("reports_pixels", "pixels.dll");
+    InstallPlugin("hands_back_offsets", "offsets.dll");
   }
 
   MRESULT Call(size_t index) { return m_handler.CallPlugin(Item(index), m_errors, "Diag", "T1"); }
@@ -49,7 +49,7 @@ class PluginLoaderTest : public HandlerFixture {
 };
 
 TEST_F(PluginLoaderTest, LibraryWithoutRunTestFailsWhenCalled) {
-  InstallPlugin("no_run_test", "norun.so");
+  InstallPlugin("no_run_test", "norun.dll");
   WriteTestFile("norun.cfg", "norun.dll");
   ASSERT_EQ(ReadConfig("test norun.cfg\n"), MR_OKAY);
   EXPECT_EQ(Item(0).version, "0.1");
@@ -59,7 +59,7 @@ TEST_F(PluginLoaderTest, LibraryWithoutRunTestFailsWhenCalled) {
 }
 
 TEST_F(PluginLoaderTest, VersionWithoutItsZeroIsCut) {
-  InstallPlugin("fills_buffers", "full.so");
+  InstallPlugin("fills_buffers", "full.dll");
   WriteTestFile("full.cfg", "full.dll");
   ASSERT_EQ(ReadConfig("test full.cfg\n"), MR_OKAY);
   EXPECT_EQ(Item(0).version, std::string(79, 'v'));

@@ -13,7 +13,7 @@ class RunRecordTest : public HandlerFixture {
  protected:
   void SetUp() override {
     HandlerFixture::SetUp();
-    InstallPlugin("records_findings", "findings.so");
+    InstallPlugin("records_findings", "findings.dll");
     WriteImage("grey.tif", 40, 30);
   }
 

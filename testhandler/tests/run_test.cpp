@@ -46,9 +46,9 @@ class RunTest : public HandlerFixture {
  protected:
   void SetUp() override {
     HandlerFixture::SetUp();
-    InstallPlugin("returns_code", "code.so");
-    InstallPlugin("writes_record", "record.so");
-    InstallPlugin("reports_pixels", "pixels.so");
+    InstallPlugin("returns_code", "code.dll");
+    InstallPlugin("writes_record", "record.dll");
+    InstallPlugin("reports_pixels", "pixels.dll");
     WriteScript("top.txt", "Top_High_Res", "ScanToMemory\n");
   }
 

@@ -47,7 +47,7 @@ auto MtfItem(std::string lines, std::string fixture = "returns_code") {
   return [lines, fixture](StopCaseTest& t) {
     Config("test mtf.cfg\n")(t);
     t.Write("util/mtf.cfg", "dll_name=mtf.dll\n" + lines);
-    if (!fixture.empty()) t.Plugin(fixture, "mtf.so");
+    if (!fixture.empty()) t.Plugin(fixture, "mtf.dll");
   };
 }
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false, MR_PARM_NOT_FOUND, kMtf, "dll_name"},
         StopCase{"LibraryMissing", MtfItem("", ""), false, MR_FILE_NOT_FOUND, kLibrary, "dll_name"},
         StopCase{"LibraryNotALibrary",
-                 Then(MtfItem("", ""), [](StopCaseTest& t) { t.Write("lib/mtf.so", "not a library\n"); }),
+                 Then(MtfItem("", ""), [](StopCaseTest& t) { t.Write("lib/mtf.dll", "not a library\n"); }),
                  false, MR_DLL_BAD_INTERFACE, kLibrary, "dll_name"},
         StopCase{"LibraryWithoutVersion", MtfItem("", "no_version"), false, MR_DLL_BAD_INTERFACE,
                  kLibrary, "GetTestNameVersion"},

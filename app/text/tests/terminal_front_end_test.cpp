@@ -2,7 +2,9 @@
 // installation folder against the virtual scanner, without a display.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "app/tests/installation.h"
+#include "testsupport/environment.h"
 
 namespace {
 
@@ -18,22 +21,45 @@ struct Outcome {
   std::string output;
 };
 
+// Where a command line sends what nobody reads, and how it changes folder
+// (the command interpreter of Windows needs /d to change drive too).
+#ifdef _WIN32
+const std::string kNowhere = "NUL";
+const std::string kChangeFolder = "cd /d ";
+#else
+const std::string kNowhere = "/dev/null";
+const std::string kChangeFolder = "cd ";
+#endif
+
+// The program as a full host path the command interpreter can start.
+std::string Program() { return std::filesystem::absolute(SCANVET_PROGRAM).make_preferred().string(); }
+
 // Runs scanvet with `arguments` under the virtual scanner's `profile`,
 // feeding `input`; both output streams are taken unless `streams` redirects
-// them otherwise.
+// them otherwise. The environment has no display, as in a plain terminal.
 Outcome Scanvet(const std::string& arguments, const std::string& profile = "good",
-                const std::string& program = SCANVET_PROGRAM, const std::string& input = "",
+                const std::string& program = Program(), const std::string& input = "",
                 const std::string& streams = "2>&1") {
-  const std::string command = "printf '" + input + "' | env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                              "ZQSCAN_PROFILE=" + profile + " " + program + " " + arguments + " " + streams;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) testsupport::UnsetEnvironment(name);
+  testsupport::SetEnvironment("ZQSCAN_PROFILE", profile.c_str());
+  TempFolder folder;
+  const std::string command = program + " " + arguments + " <" + folder.Write("input", input) + " " + streams;
   Outcome outcome{-1, ""};
+#ifdef _WIN32
+  FILE* pipe = ::_popen(command.c_str(), "r");
+#else
   FILE* pipe = ::popen(command.c_str(), "r");
+#endif
   if (!pipe) return outcome;
   char buffer[4096];
   size_t count;
   while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) outcome.output.append(buffer, count);
+#ifdef _WIN32
+  outcome.exitCode = ::_pclose(pipe);
+#else
   const int status = ::pclose(pipe);
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
   return outcome;
 }
 
@@ -140,7 +166,7 @@ TEST_F(TerminalFrontEnd, UnreadableConfigurationGoesStraightToTheCrossAndSaysWhy
   EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_FALSE(Contains(run.output, "Scanning")) << run.output;
   EXPECT_TRUE(Contains(run.output, "[XX] One or more of the scanner tests have failed.")) << run.output;
-  const Outcome errors = Scanvet(In() + " --batch", "good", SCANVET_PROGRAM, "", "2>&1 >/dev/null");
+  const Outcome errors = Scanvet(In() + " --batch", "good", Program(), "", "2>&1 >" + kNowhere);
   EXPECT_TRUE(errors.output.starts_with("scanvet: ")) << errors.output;
   EXPECT_TRUE(errors.output.ends_with(")\n")) << "the code last: " << errors.output;
   EXPECT_EQ(std::count(errors.output.begin(), errors.output.end(), '\n'), 1) << errors.output;
@@ -169,8 +195,7 @@ TEST_F(TerminalFrontEnd, OutsideTheInstallationFolderNamesTheConfiguration) {
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path())) << "nothing written";
 
   // Started in that folder without -C, the same.
-  const std::string inThatFolder =
-      "sh -c 'cd " + elsewhere.Path().string() + " && exec " SCANVET_PROGRAM " \"$@\"' scanvet";
+  const std::string inThatFolder = kChangeFolder + elsewhere.Path().string() + " && " + Program();
   const Outcome here = Scanvet("--batch", "good", inThatFolder);
   EXPECT_EQ(here.exitCode, 4) << here.output;
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path())) << "nothing written";
@@ -189,7 +214,7 @@ TEST_F(TerminalFrontEnd, WrongModelEndsWithThreeUnlessIgnored) {
 
 TEST_F(TerminalFrontEnd, MissingResourceLibraryShowsText125WithTheCode) {
   TempFolder alone;
-  const std::string program = alone / "scanvet";
+  const std::string program = alone / std::filesystem::path(SCANVET_PROGRAM).filename().string();
   std::filesystem::copy_file(SCANVET_PROGRAM, program);
   const Outcome run = Scanvet(In() + " --batch", "good", program);
   EXPECT_EQ(run.exitCode, 4) << run.output;
@@ -201,7 +226,7 @@ TEST_F(TerminalFrontEnd, MissingResourceLibraryShowsText125WithTheCode) {
 
 // Without --batch the user reads each step and presses Enter.
 TEST_F(TerminalFrontEnd, InteractiveRunWaitsForEnterAtEachStep) {
-  const Outcome run = Scanvet(In(), "good", SCANVET_PROGRAM, "\\n\\n");
+  const Outcome run = Scanvet(In(), "good", Program(), "\n\n");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const size_t first = run.output.find("please locate the 'test image'");
   const size_t continuePrompt = run.output.find("Press Enter to Continue");
@@ -217,8 +242,8 @@ TEST_F(TerminalFrontEnd, InteractiveRunWaitsForEnterAtEachStep) {
 
 TEST_F(TerminalFrontEnd, InteractiveWrongModelAsksAndCanGoOn) {
   m_install.Folder().Write("util/file.lst", "ZQ101, ZQ PageScan 101\n0\n");
-  EXPECT_EQ(Scanvet(In(), "good", SCANVET_PROGRAM, "\\n").exitCode, 3);
-  const Outcome goesOn = Scanvet(In(), "good", SCANVET_PROGRAM, "c\\n\\n\\n");
+  EXPECT_EQ(Scanvet(In(), "good", Program(), "\n").exitCode, 3);
+  const Outcome goesOn = Scanvet(In(), "good", Program(), "c\n\n\n");
   EXPECT_EQ(goesOn.exitCode, 0) << goesOn.output;
 }
 
@@ -233,11 +258,11 @@ TEST(TerminalCommandLine, UnknownOptionsShowTheUsage) {
 // Asked for, the usage goes to the standard output; after a wrong option,
 // to the error output.
 TEST(TerminalCommandLine, HelpOnTheStandardOutput) {
-  const Outcome help = Scanvet("--help", "good", SCANVET_PROGRAM, "", "2>/dev/null");
+  const Outcome help = Scanvet("--help", "good", Program(), "", "2>" + kNowhere);
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.output.starts_with("usage: scanvet")) << help.output;
   EXPECT_TRUE(Contains(help.output, "--batch, --ignore-model, --verbose, --report or --help")) << help.output;
-  EXPECT_EQ(Scanvet("--frobnicate", "good", SCANVET_PROGRAM, "", "2>/dev/null").output, "");
+  EXPECT_EQ(Scanvet("--frobnicate", "good", Program(), "", "2>" + kNowhere).output, "");
 }
 
 }  // namespace

@@ -30,9 +30,7 @@ struct ForeignFiles {
     for (const char* tool : kTools) {
       if (FindTool(tool).empty()) skipReason = std::string("libtiff-tools (") + tool + ") not installed";
     }
-    if (!HavePillow(folder.Path())) {
-      skipReason = std::string("python3-pil for ") + kPython + " not installed";
-    }
+    if (const std::string why = PillowMissing(folder.Path()); !why.empty()) skipReason = why;
     if (!skipReason.empty()) return;
     CommandResult run = RunCommand(
         std::string(kPython) + " " + Quote(kMakerScript.string()) + " " + Quote(folder.Path().string()),

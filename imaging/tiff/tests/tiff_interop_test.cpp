@@ -141,9 +141,7 @@ class TiffInterop : public ::testing::TestWithParam<Kind> {
     if (m_tiffinfo.empty() || m_tiffdump.empty() || m_tiffcp.empty()) {
       GTEST_SKIP() << "libtiff-tools (tiffinfo, tiffdump, tiffcp) not installed";
     }
-    if (!HavePillow(m_folder.Path())) {
-      GTEST_SKIP() << "python3-pil for " << kPython << " not installed";
-    }
+    if (const std::string why = PillowMissing(m_folder.Path()); !why.empty()) GTEST_SKIP() << why;
   }
 
   // Every width, height, origin and compression of one kind of image.

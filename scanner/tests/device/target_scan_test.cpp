@@ -284,9 +284,7 @@ TEST_F(GoodTargetScan, WholeTargetSavedAsTiffShowsTheTarget) {
       EXPECT_NE(info.out.find(field), std::string::npos) << field << " in\n" << info.out;
     }
   }
-  if (!HavePillow(Folder())) {
-    GTEST_SKIP() << "python3-pil for " << kPython << " not installed";
-  }
+  if (const std::string why = PillowMissing(Folder()); !why.empty()) GTEST_SKIP() << why;
   // Pillow sees the bitmap's pixels at every place of the layout.
   std::vector<std::pair<int, int>> pixels;
   std::vector<std::string> expected = {"RGB 900 675 150 150"};
@@ -423,9 +421,7 @@ TEST_P(GoodTargetForm, ArrivesWholeRawAndRunLength) {
   }
   ExpectSameBytes(raw, Bitmap(1));
 
-  if (!HavePillow(Folder())) {
-    GTEST_SKIP() << "python3-pil for " << kPython << " not installed";
-  }
+  if (const std::string why = PillowMissing(Folder()); !why.empty()) GTEST_SKIP() << why;
   std::vector<std::pair<int, int>> pixels;
   std::vector<std::string> expected = {std::string(form.pillowMode) + " " + std::to_string(width) +
                                        " " + std::to_string(height) + " " +

@@ -15,7 +15,7 @@ class VirtualScannerRun : public HandlerFixture {
  protected:
   void SetUp() override {
     HandlerFixture::SetUp();
-    InstallPlugin("reports_pixels", "pixels.so");
+    InstallPlugin("reports_pixels", "pixels.dll");
     WriteScript("top.txt", "Top_High_Res",
                 "Reset\nSetScanWindow 0 0 1 0.5\nSetResolution 100\nSetType rgb 8\nScanToMemory\n");
     WriteTestFile("pixels.cfg", "pixels.dll",
