@@ -52,10 +52,11 @@ configure() {
 
 # The Windows builds: the 32-bit package (the one that ships, in
 # build/dist-win32) and the 64-bit one the tests run under Wine. Both run the
-# build machine's tools from one shared build of them.
+# build machine's tools from one shared build of them. -O2: at -O3 GCC 12
+# reports false overlaps (-Wrestrict) in std::string's operator+.
 configure_windows32() {
   configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DSCANVET_WERROR=ON -DSCANVET_TESTS=OFF \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DSCANVET_WERROR=ON -DSCANVET_TESTS=OFF \
     -DSCANVET_HOST_TOOLS_DIR="$PWD/build/host-tools" -DCMAKE_INSTALL_PREFIX="$PWD/build/dist-win32"
 }
 configure_windows64() {

@@ -3,7 +3,9 @@
 Linux package: both builds are installed into fresh folders, scanvet runs in
 each with --batch on the same device profile, and what the user gets must be
 the same: the exit code, the lines on both streams, the results file, the
-areas kept of failed tests and the picture of the colour patches.
+areas kept of failed tests, the picture of the colour patches and the
+pictures of the target written for the terminal (read with Pillow, which
+checks the Windows build's own PNG encoder).
 
 usage: windows_runs.py WINDOWS_BUILD LINUX_BUILD PROFILE [ARGUMENT...]
 """
@@ -14,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+from PIL import Image
 
 
 def install(build: Path, prefix: Path) -> None:
@@ -40,7 +44,8 @@ def lines(stream: bytes) -> list[str]:
 
 def outputs(dist: Path) -> dict[str, bytes]:
     """The run's files that hold no time: the results file (one per minute,
-    named after it), the kept areas and the colour picture."""
+    named after it), the kept areas, the colour picture, and the pixels of
+    the pictures written as PNG."""
     found = {}
     diag = dist / "diag"
     for results in sorted((diag / "Diag").glob("L*.txt")):
@@ -48,6 +53,9 @@ def outputs(dist: Path) -> dict[str, bytes]:
         kept = results.with_suffix("")
         for area in sorted(kept.glob("*.tif")) if kept.is_dir() else []:
             found["kept/" + area.name] = area.read_bytes()
+    for png in sorted(diag.glob("*.png")):
+        with Image.open(png) as picture:
+            found[png.name + " pixels"] = picture.convert("RGB").tobytes()
     picture = diag / "ScanImg.tif"
     if picture.exists():
         found["ScanImg.tif"] = picture.read_bytes()
