@@ -37,7 +37,11 @@ TEST(CommandLine, TerminalWithoutADisplayOrWhenAskedFor) {
     saved.push_back(value ? value : "");
     testsupport::UnsetEnvironment(name);
   }
+#ifdef _WIN32
+  EXPECT_FALSE(WantsTerminal(ParseCommandLine({}))) << "the desktop is always there";
+#else
   EXPECT_TRUE(WantsTerminal(ParseCommandLine({})));
+#endif
   testsupport::SetEnvironment("DISPLAY", ":1");
   EXPECT_FALSE(WantsTerminal(ParseCommandLine({})));
   EXPECT_FALSE(WantsTerminal(ParseCommandLine({"-C", "x"})));
