@@ -13,6 +13,7 @@
 
 #include "app/tests/installation.h"
 #include "testsupport/environment.h"
+#include "testsupport/real_folder.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(TerminalFrontEnd, BatchNamesTheReportWhichCanBeMadeAgain) {
 TEST_F(TerminalFrontEnd, PicturesAreWrittenWhenTheOutputCannotShowThem) {
   const Outcome run = Scanvet(In() + " --batch");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string diag = (std::filesystem::canonical(m_install.Path()) / "diag").string();
+  const std::string diag = (RealFolder(m_install.Path()) / "diag").string();
   const std::string image = "The test image looks like this:\n(the picture: " + diag + "/test_image.png)\n";
   const std::string position =
       "Correct position of the test image :\n(the picture: " + diag + "/test_position.png)\n";
@@ -187,7 +188,7 @@ TEST_F(TerminalFrontEnd, OutsideTheInstallationFolderNamesTheConfiguration) {
   TempFolder elsewhere;
   const Outcome run = Scanvet("-C " + elsewhere.Path().string() + " --batch");
   EXPECT_EQ(run.exitCode, 4) << run.output;
-  const std::string host = (std::filesystem::canonical(elsewhere.Path()) / "util" / "testy.alf").string();
+  const std::string host = (RealFolder(elsewhere.Path()) / "util" / "testy.alf").string();
   EXPECT_TRUE(run.output.starts_with("scanvet: Cannot find the test configuration C:\\util\\testy.alf (" + host +
                                      ")"))
       << run.output;
