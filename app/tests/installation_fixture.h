@@ -8,7 +8,7 @@
 
 #include "platform/paths.h"
 #include "testsupport/environment.h"
-#include "testsupport/real_folder.h"
+#include "testsupport/host_folder.h"
 #include "testsupport/temp_folder.h"
 
 // The process in a fresh installation folder, which is drive C:, with the
@@ -20,8 +20,8 @@ class InstallationFixture : public ::testing::Test {
     m_savedFolder = std::filesystem::current_path();
     SetFolder(m_install.Path());
     std::filesystem::create_directories(m_windows.Path());
-    const std::string windows = RealFolder(m_windows.Path()).string();
-    const std::string system = RealFolder(m_system.Path()).string();
+    const std::string windows = HostFolder(m_windows.Path()).string();
+    const std::string system = HostFolder(m_system.Path()).string();
     testsupport::SetEnvironment("SCANVET_WINDIR", windows.c_str());
     testsupport::SetEnvironment("SCANVET_SYSDIR", system.c_str());
   }
@@ -35,9 +35,9 @@ class InstallationFixture : public ::testing::Test {
 
   // Makes `folder` the installation folder and drive C:.
   void SetFolder(const std::filesystem::path& folder) {
-    const std::filesystem::path real = RealFolder(folder);
-    platform::SetDriveFolder('C', real.string());
-    std::filesystem::current_path(real);
+    const std::filesystem::path table = TableFolder(folder);
+    platform::SetDriveFolder('C', table.string());
+    std::filesystem::current_path(table);
   }
 
   // The Windows and system folders as the report names them.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/resource_ids.h"
@@ -250,7 +251,7 @@ TEST(MainDialogPresenter, RunPageByItsHostPath) {
   MainDialogPresenter presenter = Running();
   presenter.Finish(MR_OKAY, kNoErrors, "C:\\diag\\Diag\\L0001234.html");
   const std::string page = presenter.State().reportPage;
-  EXPECT_TRUE(page.ends_with("/diag/Diag/L0001234.html")) << page;
+  EXPECT_TRUE(std::filesystem::path(page).generic_string().ends_with("/diag/Diag/L0001234.html")) << page;
   EXPECT_EQ(presenter.State().reportNotOpened, "");
   presenter.ReportNotOpened();
   EXPECT_TRUE(presenter.State().reportNotOpened.ends_with(page)) << presenter.State().reportNotOpened;

@@ -13,6 +13,7 @@
 #include "drive_fixture.h"
 #include "platform/library.h"
 #include "platform/paths.h"
+#include "testsupport/host_folder.h"
 
 namespace {
 
@@ -244,16 +245,19 @@ INSTANTIATE_TEST_SUITE_P(
 // not in a folder named with a backslash beside it.
 TEST_F(ResultLoggerTest, HostFoldersHoldTheDiagFolder) {
   for (bool resultsUsable : {true, false}) {
-    std::string results = (CFolder() / (resultsUsable ? "results" : "gone/results")).string();
-    std::string local = (DFolder() / "local").string();
+    const fs::path c = HostFolder(m_c.Path());
+    std::string results = (resultsUsable ? c / "results" : c / "gone" / "results").string();
+    std::string local = (HostFolder(m_d.Path()) / "local").string();
     auto logger = MakeLogger({{"results_dir", results}, {"text_local_path", local}});
     ASSERT_EQ(logger->OpenTextFile("Diag", "L0001405"), MR_OKAY);
     EXPECT_EQ(logger->TextInLocalPath(), !resultsUsable);
     EXPECT_EQ(logger->WriteLine("host"), MR_OKAY);
     logger->Close();
     EXPECT_EQ(ReadHost(resultsUsable ? ResultsFile() : LocalFile()), "host\r\n");
+#ifndef _WIN32  // there a backslash separates folders
     EXPECT_FALSE(fs::exists(CFolder() / "results\\Diag"));
     EXPECT_FALSE(fs::exists(DFolder() / "local\\Diag"));
+#endif
   }
 }
 

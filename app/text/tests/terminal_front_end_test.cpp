@@ -13,7 +13,8 @@
 
 #include "app/tests/installation.h"
 #include "testsupport/environment.h"
-#include "testsupport/real_folder.h"
+#include "testsupport/host_folder.h"
+#include "testsupport/run_command.h"
 
 namespace {
 
@@ -87,8 +88,7 @@ TEST_F(TerminalFrontEnd, PassingRunShowsFourTicksAndExitsZero) {
     if (!entry.is_regular_file() || entry.path().extension() != ".txt") continue;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(entry.path()).replace_extension(".html")));
     EXPECT_EQ(entry.path().filename().string().substr(0, 4), "L000");
-    header = m_install.Folder().Read(std::filesystem::relative(entry.path(), m_install.Path()).string())
-                 .rfind("SCANNER TEST\r\n\r\n", 0) == 0;
+    header = ReadText(entry.path()).rfind("SCANNER TEST\r\n\r\n", 0) == 0;
   }
   EXPECT_TRUE(header);
 }
@@ -103,7 +103,7 @@ TEST_F(TerminalFrontEnd, BatchNamesTheReportWhichCanBeMadeAgain) {
   ASSERT_GT(at, run.output.find("[XX] One or more of the scanner tests have failed.")) << "after the verdict";
   const std::string page = run.output.substr(at + 12, run.output.find('\n', at) - at - 12);
   ASSERT_TRUE(std::filesystem::exists(page)) << page;
-  const std::string written = m_install.Folder().Read(std::filesystem::relative(page, m_install.Path()).string());
+  const std::string written = ReadText(page);
   EXPECT_TRUE(Contains(written, "X MTF")) << "measured values on the page";
 
   std::filesystem::path results = std::filesystem::path(page).replace_extension(".txt");
@@ -111,7 +111,7 @@ TEST_F(TerminalFrontEnd, BatchNamesTheReportWhichCanBeMadeAgain) {
   const Outcome again = Scanvet(In() + " --report " + results.string());
   EXPECT_EQ(again.exitCode, 0) << again.output;
   EXPECT_EQ(again.output, "Run report: " + page + "\n");
-  EXPECT_EQ(m_install.Folder().Read(std::filesystem::relative(page, m_install.Path()).string()), written);
+  EXPECT_EQ(ReadText(page), written);
 
   std::filesystem::remove(std::filesystem::path(page).replace_extension(".record"));
   const Outcome missing = Scanvet(In() + " --report " + results.string());
@@ -124,10 +124,11 @@ TEST_F(TerminalFrontEnd, BatchNamesTheReportWhichCanBeMadeAgain) {
 TEST_F(TerminalFrontEnd, PicturesAreWrittenWhenTheOutputCannotShowThem) {
   const Outcome run = Scanvet(In() + " --batch");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::string diag = (RealFolder(m_install.Path()) / "diag").string();
-  const std::string image = "The test image looks like this:\n(the picture: " + diag + "/test_image.png)\n";
+  const std::filesystem::path diag = TableFolder(m_install.Path()) / "diag";
+  const std::string image =
+      "The test image looks like this:\n(the picture: " + (diag / "test_image.png").string() + ")\n";
   const std::string position =
-      "Correct position of the test image :\n(the picture: " + diag + "/test_position.png)\n";
+      "Correct position of the test image :\n(the picture: " + (diag / "test_position.png").string() + ")\n";
   EXPECT_TRUE(Contains(run.output, image)) << run.output;
   EXPECT_TRUE(Contains(run.output, position)) << run.output;
   for (const char* name : {"test_image.png", "test_position.png"}) {
@@ -188,7 +189,7 @@ TEST_F(TerminalFrontEnd, OutsideTheInstallationFolderNamesTheConfiguration) {
   TempFolder elsewhere;
   const Outcome run = Scanvet("-C " + elsewhere.Path().string() + " --batch");
   EXPECT_EQ(run.exitCode, 4) << run.output;
-  const std::string host = (RealFolder(elsewhere.Path()) / "util" / "testy.alf").string();
+  const std::string host = (TableFolder(elsewhere.Path()) / "util" / "testy.alf").string();
   EXPECT_TRUE(run.output.starts_with("scanvet: Cannot find the test configuration C:\\util\\testy.alf (" + host +
                                      ")"))
       << run.output;
@@ -215,7 +216,8 @@ TEST_F(TerminalFrontEnd, WrongModelEndsWithThreeUnlessIgnored) {
 
 TEST_F(TerminalFrontEnd, MissingResourceLibraryShowsText125WithTheCode) {
   TempFolder alone;
-  const std::string program = alone / std::filesystem::path(SCANVET_PROGRAM).filename().string();
+  const std::string program =
+      (TableFolder(alone.Path()) / std::filesystem::path(SCANVET_PROGRAM).filename()).string();
   std::filesystem::copy_file(SCANVET_PROGRAM, program);
   const Outcome run = Scanvet(In() + " --batch", "good", program);
   EXPECT_EQ(run.exitCode, 4) << run.output;
