@@ -80,7 +80,7 @@ class RawFile {
   ~RawFile() { Close(); }
 
   bool Open(std::string_view path, int mode);
-  bool IsOpen() const { return m_fd >= 0; }
+  bool IsOpen() const { return m_handle != -1; }
   bool Close();
   // Bytes moved, or -1 on failure. A write that fails part way reports the
   // bytes that reached the file.
@@ -90,7 +90,10 @@ class RawFile {
   int64_t Seek(int64_t offset, Origin origin);
 
  private:
-  int m_fd = -1;
+  // A descriptor on POSIX, a HANDLE on Windows (-1 is invalid for both):
+  // a handle opened with every sharing mode lets the file be renamed or
+  // removed while it is open, as POSIX allows and callers expect.
+  intptr_t m_handle = -1;
 };
 
 }  // namespace platform
