@@ -33,6 +33,9 @@ bool FileReplacement::Begin() {
 
 bool FileReplacement::Commit() {
   if (m_committed || m_temp.empty()) return m_committed;
+  // Made read-only since Begin: still never replaced.
+  FileStatus target;
+  if (GetFileStatus(m_path, target) && target.readOnly) return false;
   std::string temp = ResolvePath(m_temp);
   std::string host = ResolvePath(m_path);
   m_committed = !temp.empty() && !host.empty() && MoveOver(temp, host);

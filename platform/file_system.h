@@ -45,7 +45,8 @@ class FileReplacement {
   bool Begin();
   // The temporary file to write, in the same path form as the final one.
   const std::string& TempPath() const { return m_temp; }
-  // Moves the temporary file over the final path.
+  // Moves the temporary file over the final path; false, and the file there
+  // kept, when it has been made read-only meanwhile.
   bool Commit();
 
  private:

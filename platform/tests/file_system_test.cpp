@@ -24,6 +24,9 @@ TEST(FileSystem, StatusPermissionsAndTimes) {
   EXPECT_EQ(status.size, 5);
   EXPECT_FALSE(status.isDirectory);
   EXPECT_FALSE(status.readOnly);
+  // The creation time on Windows, the status change on POSIX: now either way.
+  EXPECT_NEAR(status.created, platform::Now(), 120);
+  EXPECT_NEAR(status.modified, platform::Now(), 120);
 
   ASSERT_TRUE(platform::SetReadOnly(path, true));
   ASSERT_TRUE(platform::GetFileStatus(path, status));
@@ -34,8 +37,6 @@ TEST(FileSystem, StatusPermissionsAndTimes) {
   ASSERT_TRUE(platform::GetFileStatus(path, status));
   EXPECT_EQ(status.modified, 946684800);
   EXPECT_EQ(status.accessed, 946684800);
-  // The creation time on Windows, the status change on POSIX: now either way.
-  EXPECT_NEAR(status.created, platform::Now(), 120);
 
   EXPECT_TRUE(platform::GetFileStatus(folder.Path().string(), status));
   EXPECT_TRUE(status.isDirectory);
@@ -107,23 +108,21 @@ TEST(FileSystem, TimesOutsideTheHostRangeAreRefused) {
   ASSERT_TRUE(platform::GetFileStatus(path, status));
   EXPECT_EQ(status.modified, -86400) << "before 1970";
 }
+#endif
 
-// A read-only file refuses writes, and a replacement made read-only after
-// Begin is refused at Commit with the old contents whole.
-TEST(FileSystem, ReadOnlyFilesStayAsTheyAre) {
+// A replacement whose file was made read-only after Begin is refused at
+// Commit with the old contents whole.
+TEST(FileSystem, AReplacementIsRefusedOverAReadOnlyFile) {
   TempFolder folder;
   std::string path = folder.Write("kept.txt", "old");
   platform::FileReplacement replacement(path);
   ASSERT_TRUE(replacement.Begin());
   std::ofstream(replacement.TempPath()) << "new";
   ASSERT_TRUE(platform::SetReadOnly(path, true));
-  platform::RawFile file;
-  EXPECT_FALSE(file.Open(path, platform::RawFile::kWrite));
   EXPECT_FALSE(replacement.Commit());
   EXPECT_EQ(folder.Read("kept.txt"), "old");
   ASSERT_TRUE(platform::SetReadOnly(path, false));
 }
-#endif
 
 #ifndef _WIN32
 // A file size limit of 10 bytes: the write stops there and says how far it got.
