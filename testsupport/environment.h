@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-// Setting and removing environment variables in tests, on every system:
-// mingw has no setenv/unsetenv, and an empty value given to _putenv_s removes
-// the variable.
+// Environment variables set and removed by tests, on hosts with setenv and
+// on Windows, which has _putenv_s instead (where an empty value removes the
+// variable).
 namespace testsupport {
 
 inline void SetEnvironment(const std::string& name, const std::string& value) {
