@@ -52,7 +52,7 @@ TEST(CommandLine, TerminalWithoutADisplayOrWhenAskedFor) {
     if (saved[i].empty()) {
       testsupport::UnsetEnvironment(names[i]);
     } else {
-      testsupport::SetEnvironment(names[i], saved[i].c_str());
+      testsupport::SetEnvironment(names[i], saved[i]);
     }
   }
 }

@@ -20,10 +20,8 @@ class InstallationFixture : public ::testing::Test {
     m_savedFolder = std::filesystem::current_path();
     SetFolder(m_install.Path());
     std::filesystem::create_directories(m_windows.Path());
-    const std::string windows = HostFolder(m_windows.Path()).string();
-    const std::string system = HostFolder(m_system.Path()).string();
-    testsupport::SetEnvironment("SCANVET_WINDIR", windows.c_str());
-    testsupport::SetEnvironment("SCANVET_SYSDIR", system.c_str());
+    testsupport::SetEnvironment("SCANVET_WINDIR", HostFolder(m_windows.Path()).string());
+    testsupport::SetEnvironment("SCANVET_SYSDIR", HostFolder(m_system.Path()).string());
   }
 
   void TearDown() override {

@@ -43,7 +43,7 @@ Outcome Scanvet(const std::string& arguments, const std::string& profile = "good
                 const std::string& program = Program(), const std::string& input = "",
                 const std::string& streams = "2>&1") {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) testsupport::UnsetEnvironment(name);
-  testsupport::SetEnvironment("ZQSCAN_PROFILE", profile.c_str());
+  testsupport::SetEnvironment("ZQSCAN_PROFILE", profile);
   TempFolder folder;
   const std::string command = program + " " + arguments + " <" + folder.Write("input", input) + " " + streams;
   Outcome outcome{-1, ""};
