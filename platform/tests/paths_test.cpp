@@ -136,6 +136,20 @@ TEST_F(PathsTest, CurrentDirectoryInDriveForm) {
   platform::SetDriveFolder('X', savedX);
 }
 
+// With C: below it and its host drive unmapped, the current folder lies on
+// no drive: it is given as the host has it, and relative paths still work.
+TEST_F(PathsTest, AFolderOnNoDriveAsItIs) {
+  fs::create_directories(m_folder.Path() / "inst");
+  platform::SetDriveFolder('C', Under("inst"));
+  const char hostDrive = kWindows && m_root[0] != 'C' ? m_root[0] : 'Z';
+  const std::string saved = platform::DriveFolder(hostDrive);
+  platform::SetDriveFolder(hostDrive, "");
+  EXPECT_EQ(platform::CurrentDirectory(), m_root);
+  ExpectSamePath(platform::ResolvePath("inst\\x.txt"), Under("inst/x.txt"));
+  EXPECT_EQ(platform::ResolvePath("C:\\x.txt"), Under("inst/x.txt"));
+  platform::SetDriveFolder(hostDrive, saved);
+}
+
 // Host paths join with "/", drive and relative paths with "\\", so that
 // both name the folder below.
 TEST_F(PathsTest, JoinsInTheFormOfTheFolder) {
