@@ -28,13 +28,6 @@ void ExpectSamePath(const std::string& actual, const std::string& expected) {
     EXPECT_EQ(actual, expected);
 }
 
-// The folder of a TempFolder in the form the drive table keeps: the extended
-// form's prefix off on Windows, symbolic links resolved on POSIX.
-std::string TableForm(const TempFolder& folder) {
-  if (kWindows) return folder.Path().string().substr(4);
-  return fs::canonical(folder.Path()).string();
-}
-
 // Runs each test with C: on a temporary installation folder and restores
 // the drive table and the current directory afterwards.
 class PathsTest : public ::testing::Test {
@@ -42,7 +35,7 @@ class PathsTest : public ::testing::Test {
   void SetUp() override {
     m_savedC = platform::DriveFolder('C');
     m_savedDirectory = fs::current_path();
-    m_root = TableForm(m_folder);
+    m_root = fs::canonical(m_folder.Path()).string();
     platform::SetDriveFolder('C', m_root);
     fs::current_path(m_root);
   }
