@@ -124,7 +124,8 @@ TEST_F(PathsTest, CurrentDirectoryInDriveForm) {
   ASSERT_TRUE(platform::ChangeDirectory("X:\\"));
   EXPECT_EQ(platform::CurrentDirectory(), "X:\\");
   EXPECT_EQ(platform::CurrentDrive(), 'X');
-  EXPECT_EQ(platform::ResolvePath("C:file.txt"), Under("file.txt")) << "another drive's relative path starts at its root";
+  EXPECT_EQ(platform::ResolvePath("C:file.txt"), Under("file.txt"))
+      << "another drive's relative path starts at its root";
   EXPECT_EQ(platform::ResolvePath("\\file.txt"), Under("Other/file.txt")) << "the root of the current drive";
   platform::SetDriveFolder('X', savedX);
 }
