@@ -13,7 +13,7 @@
 // text, dialog layout, picture and icon the program shows.
 class ResourceLibrary {
  public:
-  ResourceLibrary() = default;
+  ResourceLibrary();
   ResourceLibrary(const ResourceLibrary&) = delete;
   ResourceLibrary& operator=(const ResourceLibrary&) = delete;
   ~ResourceLibrary();

@@ -8,6 +8,7 @@ struct ResourceLibrary::Reader {
   decltype(&ScanvetResImage) image;
 };
 
+ResourceLibrary::ResourceLibrary() = default;
 ResourceLibrary::~ResourceLibrary() { platform::FreeDynamicLibrary(m_library); }
 
 bool ResourceLibrary::Load(const std::string& name) {

@@ -3,10 +3,10 @@
 // files the other systems' library serves.
 #include <map>
 
-#include "app/resource_formats.h"
 #include "app/resource_library.h"
 #include "imaging/png_writer.h"
 #include "platform/library_resources.h"
+#include "resources/resource_formats.h"
 
 // Each layout and picture is read once, on first use; null and empty stand
 // for ones the library lacks or holds damaged.
@@ -40,6 +40,7 @@ std::vector<uint8_t> ReadImage(platform::LibraryHandle library, int id) {
 
 }  // namespace
 
+ResourceLibrary::ResourceLibrary() = default;
 ResourceLibrary::~ResourceLibrary() { platform::FreeDynamicLibrary(m_library); }
 
 bool ResourceLibrary::Load(const std::string& name) {

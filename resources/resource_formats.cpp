@@ -1,4 +1,4 @@
-#include "app/resource_formats.h"
+#include "resources/resource_formats.h"
 
 #include <algorithm>
 #include <cstring>
