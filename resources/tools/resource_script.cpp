@@ -51,7 +51,9 @@ std::string Control(const ScanvetResDialogItem& item) {
     case SCANVET_RES_PICTURE:
       return "CONTROL " + TextOrResource(item) + ", " + id + ", \"Static\", SS_BITMAP" + shown + ", " +
              Rectangle(item);
-    case SCANVET_RES_ICON: return "ICON " + TextOrResource(item) + ", " + id + ", " + Rectangle(item) + ", SS_ICON" + shown;
+    case SCANVET_RES_ICON:
+      // Not the ICON statement: it drops the width and height.
+      return "CONTROL " + TextOrResource(item) + ", " + id + ", \"Static\", SS_ICON" + shown + ", " + Rectangle(item);
     case SCANVET_RES_ANIMATION: {
       if (!textless) throw std::runtime_error("dialog item " + id + ": an animation has no text or resource");
       std::string style = "WS_TABSTOP";
