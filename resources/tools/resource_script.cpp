@@ -56,8 +56,7 @@ std::string Control(const ScanvetResDialogItem& item) {
       return "CONTROL " + TextOrResource(item) + ", " + id + ", \"Static\", SS_ICON" + shown + ", " + Rectangle(item);
     case SCANVET_RES_ANIMATION: {
       if (!textless) throw std::runtime_error("dialog item " + id + ": an animation has no text or resource");
-      std::string style = "WS_TABSTOP";
-      if (item.flags & SCANVET_RES_CENTRED) style += " | ACS_CENTER";
+      std::string style = item.flags & SCANVET_RES_CENTRED ? "ACS_CENTER" : "0";
       if (item.flags & SCANVET_RES_TRANSPARENT) style += " | ACS_TRANSPARENT";
       return "CONTROL \"\", " + id + ", \"SysAnimate32\", " + style + shown + ", " + Rectangle(item);
     }
