@@ -287,8 +287,14 @@ MRESULT MBitmap::AttachData(uint8_t* data, uint32_t size) {
 }
 
 MRESULT MBitmap::DetachData(uint8_t** data, uint32_t* size) {
-  if (data != nullptr) {
-    *data = m_data;
+  if (data == nullptr) {
+    ReleaseBuffer();  // nobody takes it: freed, not lost
+  } else {
+    uint8_t* handed = imaging_detail::HandOverBuffer(m_data, m_dataSize);
+    if (handed == nullptr && m_data != nullptr) {
+      return MR_OUT_OF_MEMORY;
+    }
+    *data = handed;
   }
   if (size != nullptr) {
     *size = m_dataSize;

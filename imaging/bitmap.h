@@ -39,8 +39,9 @@ class MBitmapStrip;
 // locked (their setters return MR_LOGIC_ERROR); the alignment can still change
 // and repacks the lines.
 //
-// Buffers come from std::malloc and are released with std::free; AttachData
-// takes and DetachData hands back buffers of that heap.
+// AttachData takes and DetachData hands back blocks of the C heap (std::malloc,
+// std::free). A big buffer the image made is no such block on Windows:
+// DetachData then hands over a copy.
 //
 // The virtual operations are an interface to separately built plug-ins: their
 // order is fixed. Add nothing between them and never reorder them.
@@ -103,7 +104,9 @@ class MBitmap {
   virtual bool IsAllocated() const;
   // Takes ownership of a malloc'ed buffer of `size` bytes.
   virtual MRESULT AttachData(uint8_t* data, uint32_t size);
-  // Hands the buffer and its size to the caller (either output may be null).
+  // Hands the buffer and its size to the caller (either output may be null;
+  // without `data` the buffer is freed). MR_OUT_OF_MEMORY, the image
+  // unchanged, when there is no memory for the copy.
   virtual MRESULT DetachData(uint8_t** data, uint32_t* size);
   virtual MRESULT ClearData();
   virtual uint8_t* GetData() const;

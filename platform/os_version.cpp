@@ -1,19 +1,8 @@
 #include "platform/os_version.h"
 
-#include <sys/utsname.h>
-
 #include <charconv>
 
 namespace platform {
-
-OsVersion GetOsVersion() {
-  OsVersion version;
-  struct utsname host {};
-  if (::uname(&host) != 0) return version;
-  version.name = host.sysname;
-  ParseKernelRelease(host.release, version);
-  return version;
-}
 
 void ParseKernelRelease(std::string_view release, OsVersion& version) {
   unsigned numbers[3] = {0, 0, 0};

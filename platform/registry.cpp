@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/detail/registry_key.h"
 #include "platform/whole_file.h"
 
 namespace platform {
@@ -20,19 +21,6 @@ constexpr std::string_view kHeader =
 
 bool HasLineBreakOrNul(std::string_view text) {
   return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
-}
-
-// A key path of non-empty names; the brackets of its line must stay readable.
-bool IsValidKeyPath(std::string_view key) {
-  if (key.empty() || HasLineBreakOrNul(key)) return false;
-  size_t start = 0;
-  for (;;) {
-    size_t end = key.find('\\', start);
-    if (end == start) return false;
-    if (end == std::string_view::npos) return true;
-    start = end + 1;
-    if (start == key.size()) return false;
-  }
 }
 
 std::string Quote(std::string_view text) {
@@ -225,6 +213,19 @@ bool Save(const std::string& path, const Document& document) {
 
 }  // namespace
 
+// The brackets of a key's line must stay readable.
+bool IsValidKeyPath(std::string_view key) {
+  if (key.empty() || HasLineBreakOrNul(key)) return false;
+  size_t start = 0;
+  for (;;) {
+    size_t end = key.find('\\', start);
+    if (end == start) return false;
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+    if (start == key.size()) return false;
+  }
+}
+
 bool RegistryFile::CreateKey(std::string_view key) {
   if (!IsValidKeyPath(key)) return false;
   std::optional<Document> document = Load(m_path);
@@ -294,7 +295,5 @@ std::string RegistryFilePath() {
     config = ".config";
   return config + "/scanvet/registry.txt";
 }
-
-std::unique_ptr<Registry> OpenRegistry() { return std::make_unique<RegistryFile>(RegistryFilePath()); }
 
 }  // namespace platform

@@ -7,11 +7,12 @@ areas kept of failed tests, the picture of the colour patches and the
 pictures of the target written for the terminal (read with Pillow, which
 checks the Windows build's own PNG encoder).
 
-usage: windows_runs.py WINDOWS_BUILD LINUX_BUILD PROFILE [ARGUMENT...]
+usage: windows_runs.py WINDOWS_BUILD LINUX_BUILD PROFILE [--remove GLOB]
+  --remove GLOB  first delete the installed files GLOB names (below the
+                 installation folder) from both installations
 """
 
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -30,14 +31,16 @@ def run(command: list[str], folder: Path, profile: str) -> subprocess.CompletedP
     return subprocess.run(command, cwd=folder, env=environment, capture_output=True, timeout=300)
 
 
-def lines(stream: bytes) -> list[str]:
+def lines(stream: bytes, folder: str) -> list[str]:
     """The lines of a stream as the user reads them: Windows ends them with
-    CR LF, and a picture's path names the installation folder of its system."""
+    CR LF, and paths into the installation folder (`folder`, as the system
+    writes it) are given from that folder on, with "/"."""
     text = stream.decode("utf-8", "replace").replace("\r\n", "\n")
     result = []
     for line in text.split("\n"):
-        if line.startswith("(the picture: "):
-            line = re.sub(r"^\(the picture: .*[\\/](\w+\.png)\)$", r"(the picture: \1)", line)
+        at = line.find(folder)
+        if at >= 0:
+            line = line[:at] + "<installation>" + line[at + len(folder):].replace("\\", "/")
         result.append(line)
     return result
 
@@ -63,12 +66,16 @@ def outputs(dist: Path) -> dict[str, bytes]:
 
 
 def main() -> int:
-    windows_build, linux_build, profile = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3]
-    arguments = ["--batch", "--verbose"] + sys.argv[4:]
+    windows_build, linux_build, profile = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve(), sys.argv[3]
+    removed = sys.argv[5] if sys.argv[4:5] == ["--remove"] else None
+    arguments = ["--batch", "--verbose"]
     with tempfile.TemporaryDirectory(prefix="scanvet-wine-") as folder:
         windows, linux = Path(folder) / "windows", Path(folder) / "linux"
-        install(windows_build, windows)
-        install(linux_build, linux)
+        for build, installation in ((windows_build, windows), (linux_build, linux)):
+            install(build, installation)
+            if removed:
+                for victim in installation.glob(removed):
+                    victim.unlink()
         on_windows = run([str(windows_build / "wine_run"), "scanvet.exe"] + arguments, windows, profile)
         on_linux = run(["./scanvet"] + arguments, linux, profile)
 
@@ -76,8 +83,8 @@ def main() -> int:
         if on_windows.returncode != on_linux.returncode:
             problems.append(f"exit code {on_windows.returncode} under Wine, {on_linux.returncode} on Linux")
         for name, stream in (("standard output", "stdout"), ("standard error", "stderr")):
-            got = lines(getattr(on_windows, stream))
-            want = lines(getattr(on_linux, stream))
+            got = lines(getattr(on_windows, stream), "Z:" + str(windows).replace("/", "\\"))
+            want = lines(getattr(on_linux, stream), str(linux))
             if got != want:
                 problems.append(f"{name} differs\n--- under Wine:\n" + "\n".join(got) +
                                 "\n--- on Linux:\n" + "\n".join(want))
@@ -91,7 +98,7 @@ def main() -> int:
                     problems.append(got[name].decode("latin-1") + "\n--- on Linux:\n" +
                                     want[name].decode("latin-1"))
         if problems:
-            print(f"profile {profile}:\n" + "\n".join(problems))
+            print(f"profile {profile}{', without ' + removed if removed else ''}:\n" + "\n".join(problems))
             return 1
         print(f"profile {profile}: exit code {on_linux.returncode}, the same output and files "
               f"({', '.join(sorted(got)) or 'none'})")

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <type_traits>
 
 #include "platform/memory.h"
 
@@ -19,8 +18,7 @@ struct CachedBuffer {
   uint64_t released;  // the big-request count at its release
 };
 
-// Released big buffers, oldest first. Trivially destructible, so that it
-// outlives every image released while the program ends.
+// Released big buffers, oldest first.
 struct BufferCache {
   std::mutex mutex;
   CachedBuffer entries[kBufferCacheEntries];
@@ -36,7 +34,7 @@ struct BufferCache {
     return buffer;
   }
 
-  void Drop(size_t index) { std::free(Remove(index)); }
+  void Drop(size_t index) { platform::FreeLargeBlock(Remove(index)); }
 
   void DropAged() {
     for (size_t i = count; i-- > 0;) {
@@ -45,8 +43,13 @@ struct BufferCache {
   }
 };
 
-BufferCache g_cache;
-static_assert(std::is_trivially_destructible_v<BufferCache>);
+// Never destroyed, so that it outlives every image released while the
+// program ends. A static cache would not: its mutex has a destructor on some
+// systems (Windows).
+BufferCache& Cache() {
+  static BufferCache* const cache = new BufferCache;
+  return *cache;
+}
 
 bool IsLargeBlock(const uint8_t* buffer) {
   return reinterpret_cast<uintptr_t>(buffer) % platform::kLargePageBytes == 0;
@@ -59,17 +62,18 @@ bool Fits(size_t bytes, size_t size) {
 }
 
 uint8_t* TakeCached(size_t size) {
-  std::lock_guard<std::mutex> lock(g_cache.mutex);
-  ++g_cache.requests;
-  size_t best = g_cache.count;
-  for (size_t i = 0; i < g_cache.count; ++i) {
-    if (Fits(g_cache.entries[i].bytes, size) &&
-        (best == g_cache.count || g_cache.entries[i].bytes < g_cache.entries[best].bytes)) {
+  BufferCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  ++cache.requests;
+  size_t best = cache.count;
+  for (size_t i = 0; i < cache.count; ++i) {
+    if (Fits(cache.entries[i].bytes, size) &&
+        (best == cache.count || cache.entries[i].bytes < cache.entries[best].bytes)) {
       best = i;
     }
   }
-  uint8_t* buffer = best < g_cache.count ? g_cache.Remove(best) : nullptr;
-  g_cache.DropAged();
+  uint8_t* buffer = best < cache.count ? cache.Remove(best) : nullptr;
+  cache.DropAged();
   return buffer;
 }
 
@@ -95,13 +99,14 @@ bool Keep(uint8_t* buffer) {
   if (bytes < kBigBufferBytes || bytes > kBufferCacheBytes) {
     return false;
   }
-  std::lock_guard<std::mutex> lock(g_cache.mutex);
-  g_cache.DropAged();
-  while (g_cache.count == kBufferCacheEntries || g_cache.bytes + bytes > kBufferCacheBytes) {
-    g_cache.Drop(0);
+  BufferCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.DropAged();
+  while (cache.count == kBufferCacheEntries || cache.bytes + bytes > kBufferCacheBytes) {
+    cache.Drop(0);
   }
-  g_cache.entries[g_cache.count++] = {buffer, bytes, g_cache.requests};
-  g_cache.bytes += bytes;
+  cache.entries[cache.count++] = {buffer, bytes, cache.requests};
+  cache.bytes += bytes;
   return true;
 }
 
@@ -129,24 +134,40 @@ uint8_t* ResizeBuffer(uint8_t* buffer, size_t size) {
       Fits(platform::HeapBlockSize(buffer), size)) {
     return buffer;
   }
-  return static_cast<uint8_t*>(std::realloc(buffer, size > 0 ? size : 1));
+  const size_t bytes = size > 0 ? size : 1;
+  return static_cast<uint8_t*>(IsLargeBlock(buffer) ? platform::ResizeLargeBlock(buffer, bytes)
+                                                    : std::realloc(buffer, bytes));
 }
 
 void ReleaseBuffer(uint8_t* buffer) {
-  if (buffer != nullptr && !Keep(buffer)) {
+  if (buffer == nullptr || Keep(buffer)) {
+    return;
+  }
+  if (IsLargeBlock(buffer)) {
+    platform::FreeLargeBlock(buffer);
+  } else {
     std::free(buffer);
   }
 }
 
+uint8_t* HandOverBuffer(uint8_t* buffer, size_t size) {
+  if (buffer == nullptr || !IsLargeBlock(buffer)) {
+    return buffer;
+  }
+  return static_cast<uint8_t*>(platform::ResizeLargeBlock(buffer, size > 0 ? size : 1));
+}
+
 size_t CachedBufferBytes() {
-  std::lock_guard<std::mutex> lock(g_cache.mutex);
-  return g_cache.bytes;
+  BufferCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.bytes;
 }
 
 void ReleaseCachedBuffers() {
-  std::lock_guard<std::mutex> lock(g_cache.mutex);
-  while (g_cache.count > 0) {
-    g_cache.Drop(0);
+  BufferCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  while (cache.count > 0) {
+    cache.Drop(0);
   }
 }
 

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// The heap of image buffers. Every buffer is a block of the C heap, so that
-// buffers handed over with AttachData and DetachData stay interchangeable
-// with std::malloc, std::realloc and std::free.
+// The heap of image buffers. Small buffers are blocks of the C heap; big ones
+// are large blocks of the platform, which on Windows the C heap's functions
+// cannot take. Buffers handed over with AttachData and DetachData are blocks
+// of the C heap (HandOverBuffer), so that callers use std::malloc,
+// std::realloc and std::free on them.
 //
 // Big buffers (scans, test-area copies) are made of large pages, which makes
 // their first touch far cheaper, and the last few released are kept for the
@@ -27,7 +29,12 @@ inline constexpr unsigned kBufferCacheAge = 8;
 uint8_t* AllocateBuffer(size_t size);
 // Null when the heap cannot resize; the old buffer is then untouched.
 uint8_t* ResizeBuffer(uint8_t* buffer, size_t size);
+// Takes any buffer of this heap or of the C heap.
 void ReleaseBuffer(uint8_t* buffer);
+// The first `size` bytes of the buffer as a block of the C heap: the buffer
+// itself where it is one, else a copy that replaces it. Null, the buffer
+// untouched, when no memory is left for the copy.
+uint8_t* HandOverBuffer(uint8_t* buffer, size_t size);
 
 // Bytes held by the cache of released big buffers.
 size_t CachedBufferBytes();

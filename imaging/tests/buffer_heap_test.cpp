@@ -134,11 +134,18 @@ TEST_F(BufferHeapTest, ImageBuffersStayBlocksOfTheCHeap) {
   image.SetWidth(2000);
   image.SetHeight(1000);
   ASSERT_EQ(image.AllocateData(), MR_OKAY);
+  const size_t size = image.GetDataSize();
+  std::memset(image.GetData(), 0x47, size);
   uint8_t* data = nullptr;
-  image.DetachData(&data, nullptr);
-  EXPECT_TRUE(OnLargePage(data));
+  ASSERT_EQ(image.DetachData(&data, nullptr), MR_OKAY);
+  ASSERT_NE(data, nullptr);
+#ifndef _WIN32
+  EXPECT_TRUE(OnLargePage(data)) << "handed over as it is";
+#endif
   data = static_cast<uint8_t*>(std::realloc(data, 7 * kMiB));
   ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data[0], 0x47);
+  EXPECT_EQ(data[size - 1], 0x47);
   std::free(data);
 
   auto* foreign = static_cast<uint8_t*>(std::malloc(6 * kMiB));
@@ -149,6 +156,33 @@ TEST_F(BufferHeapTest, ImageBuffersStayBlocksOfTheCHeap) {
   image.FreeData();
   ASSERT_EQ(image.AllocateData(), MR_OKAY);
   EXPECT_EQ(image.GetData(), first) << "the same size again reuses the buffer";
+}
+
+TEST_F(BufferHeapTest, DetachingWithoutTakingFreesTheBuffer) {
+  MBitmap image;
+  image.SetPixelType(BITMAPTYPE_GRAY);
+  image.SetDepthCode(BITDEPTH_8);
+  image.SetWidth(4000);
+  image.SetHeight(2000);
+  ASSERT_EQ(image.AllocateData(), MR_OKAY);
+  uint32_t size = 0;
+  EXPECT_EQ(image.DetachData(nullptr, &size), MR_OKAY);
+  EXPECT_EQ(size, 8000000u);
+  EXPECT_FALSE(image.IsAllocated());
+  EXPECT_GE(CachedBufferBytes(), 8000000u) << "back in the heap, not lost";
+}
+
+// Made before the heap is first used, so destroyed after whatever static
+// object that use makes: its buffer, released then, must still find the cache.
+MBitmap g_imageOfTheProgramsEnd;
+
+TEST_F(BufferHeapTest, ImageReleasedAtTheProgramsEndFindsTheCache) {
+  MBitmap& image = g_imageOfTheProgramsEnd;
+  image.SetPixelType(BITMAPTYPE_GRAY);
+  image.SetDepthCode(BITDEPTH_8);
+  image.SetWidth(4000);
+  image.SetHeight(2000);
+  ASSERT_EQ(image.AllocateData(), MR_OKAY);
 }
 
 }  // namespace

@@ -28,6 +28,38 @@ TEST(Library, LoadsByPathAndFindsSymbols) {
   platform::FreeDynamicLibrary(library);
 }
 
+#ifdef _WIN32
+// A bare name takes Windows' own search, which starts in the program's
+// folder; Windows adds ".dll" to a name without a dot.
+class LibraryInProgramFolder : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    fs::copy_file(PROBE_LIBRARY, m_placed, fs::copy_options::overwrite_existing);
+  }
+  void TearDown() override { fs::remove(m_placed); }
+
+  const std::string m_placed = platform::ProgramFolder() + "/platform-bare-probe.dll";
+};
+
+TEST_P(LibraryInProgramFolder, IsFoundByItsBareName) {
+  platform::LibraryHandle library = platform::LoadDynamicLibrary(GetParam());
+  ASSERT_NE(library, nullptr) << platform::LastLibraryError();
+  EXPECT_EQ(AnswerOf(library), 42);
+  platform::FreeDynamicLibrary(library);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LibraryInProgramFolder,
+                         ::testing::Values("platform-bare-probe.dll", "PLATFORM-BARE-PROBE.DLL",
+                                           "platform-bare-probe"));
+
+// The system's own name for the error: no ".so" is tried in its place.
+TEST(Library, NoSoFallbackOnWindows) {
+  TempFolder folder;
+  fs::copy_file(PROBE_LIBRARY, folder / "probe.so");
+  EXPECT_EQ(platform::LoadDynamicLibrary(folder / "probe.dll"), nullptr);
+  EXPECT_EQ(platform::LastLibraryErrorCode(), platform::kLibraryNotFound);
+}
+#else
 // A name with a separator is a path, matched in any case like every path; a
 // ".dll" that is not there is tried as ".so", one that is there is taken.
 TEST(Library, PathNamesInAnyCaseAndTheSoFallback) {
@@ -110,6 +142,8 @@ TEST(Library, HostSearchComesLast) {
   platform::FreeDynamicLibrary(library);
 }
 
+#endif
+
 TEST(Library, MissingLibrarySaysWhy) {
   EXPECT_EQ(platform::LoadDynamicLibrary("no-such-library.dll"), nullptr);
   EXPECT_NE(platform::LastLibraryError().find("no-such-library.dll"), std::string::npos);
@@ -120,9 +154,10 @@ TEST(Library, MissingLibrarySaysWhy) {
 // A file that is there but is no library is told apart from a missing one.
 TEST(Library, UnloadableFileIsNotAMissingOne) {
   TempFolder folder;
-  const std::string path = folder.Write("broken.so", "not a library");
+  const std::string path = folder.Write("broken.dll", "not a library");
   EXPECT_EQ(platform::LoadDynamicLibrary(path), nullptr);
   EXPECT_EQ(platform::LastLibraryErrorCode(), platform::kLibraryNotLoadable);
+  EXPECT_NE(platform::LastLibraryError().find("broken.dll"), std::string::npos);
 }
 
 }  // namespace

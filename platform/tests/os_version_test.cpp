@@ -4,6 +4,17 @@
 
 namespace {
 
+#ifdef _WIN32
+// The numbers are whatever this Windows (or Wine's prefix) says; any that
+// runs the program is NT 6 or later.
+TEST(OsVersion, WindowsReportsItsOwnNumbers) {
+  platform::OsVersion version = platform::GetOsVersion();
+  EXPECT_EQ(version.platform, platform::OsPlatform::WindowsNT);
+  EXPECT_EQ(version.name, "Windows");
+  EXPECT_GE(version.major, 6u);
+  EXPECT_GT(version.build, 0u);
+}
+#else
 // Programs written for Windows NT run here; the shown name is the host's.
 TEST(OsVersion, LinuxReportsTheNtPlatformWithItsKernelVersion) {
   platform::OsVersion version = platform::GetOsVersion();
@@ -11,6 +22,7 @@ TEST(OsVersion, LinuxReportsTheNtPlatformWithItsKernelVersion) {
   EXPECT_EQ(version.name, "Linux");
   EXPECT_GE(version.major, 2u);
 }
+#endif
 
 struct ReleaseCase {
   const char* release;

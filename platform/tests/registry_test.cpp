@@ -5,10 +5,32 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "testsupport/temp_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
+
+// Until the test support's helpers for the environment are in, this file's own.
+void SetEnvironment(const char* name, const std::string& value) {
+#ifdef _WIN32
+  ::_putenv_s(name, value.c_str());
+#else
+  ::setenv(name, value.c_str(), 1);
+#endif
+}
+
+void UnsetEnvironment(const char* name) {
+#ifdef _WIN32
+  ::_putenv_s(name, "");
+#else
+  ::unsetenv(name);
+#endif
+}
 
 constexpr const char* kDevice = "HKEY_LOCAL_MACHINE\\System\\Services\\Device";
 constexpr std::string_view kHeader =
@@ -181,17 +203,118 @@ TEST(RegistryFileUnwritable, ReportsTheFailure) {
 TEST(RegistryFilePath, FromTheEnvironment) {
   const char* home = std::getenv("HOME");
   const std::string savedHome = home ? home : "";
-  ::setenv("SCANVET_REGISTRY", "/tmp/r.txt", 1);
-  ::setenv("XDG_CONFIG_HOME", "/xdg", 1);
-  ::setenv("HOME", "/home/u", 1);
+  SetEnvironment("SCANVET_REGISTRY", "/tmp/r.txt");
+  SetEnvironment("XDG_CONFIG_HOME", "/xdg");
+  SetEnvironment("HOME", "/home/u");
   EXPECT_EQ(platform::RegistryFilePath(), "/tmp/r.txt");
-  ::unsetenv("SCANVET_REGISTRY");
+  UnsetEnvironment("SCANVET_REGISTRY");
   EXPECT_EQ(platform::RegistryFilePath(), "/xdg/scanvet/registry.txt");
-  ::setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored, as the XDG rules ask
+  SetEnvironment("XDG_CONFIG_HOME", "relative");  // ignored, as the XDG rules ask
   EXPECT_EQ(platform::RegistryFilePath(), "/home/u/.config/scanvet/registry.txt");
-  ::unsetenv("XDG_CONFIG_HOME");
+  UnsetEnvironment("XDG_CONFIG_HOME");
   EXPECT_EQ(platform::RegistryFilePath(), "/home/u/.config/scanvet/registry.txt");
-  ::setenv("HOME", savedHome.c_str(), 1);
+  SetEnvironment("HOME", savedHome);
 }
+
+// SCANVET_REGISTRY names a registry file on every system.
+TEST(OpenRegistry, TakesTheFileTheEnvironmentNames) {
+  TempFolder folder;
+  SetEnvironment("SCANVET_REGISTRY", folder / "registry.txt");
+  std::unique_ptr<platform::Registry> registry = platform::OpenRegistry();
+  UnsetEnvironment("SCANVET_REGISTRY");
+  ASSERT_TRUE(registry->CreateKey("HKEY_CURRENT_USER\\Software\\ZQ"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "registry.txt"));
+}
+
+#ifdef _WIN32
+// The system's registry, in a key of its own below the user's software that
+// goes with the test.
+class WindowsRegistry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UnsetEnvironment("SCANVET_REGISTRY");
+    m_registry = platform::OpenRegistry();
+    HKEY zq = nullptr;
+    m_zqExisted = ::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\ZQ", 0, KEY_READ, &zq) == ERROR_SUCCESS;
+    if (zq) ::RegCloseKey(zq);
+    m_below = L"Software\\ZQ\\ScanvetTest" + std::to_wstring(std::random_device()());
+    m_key = "HKEY_CURRENT_USER\\" + std::string(m_below.begin(), m_below.end());
+  }
+  void TearDown() override {
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, m_below.c_str());
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, m_below.c_str());
+    if (!m_zqExisted) ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\ZQ");
+  }
+
+  // A value of any type, written past the interface.
+  void SetRaw(const wchar_t* name, DWORD type, const void* data, DWORD bytes) {
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, m_below.c_str(), 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
+    EXPECT_EQ(::RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), bytes), ERROR_SUCCESS);
+    ::RegCloseKey(key);
+  }
+
+  std::unique_ptr<platform::Registry> m_registry;
+  std::wstring m_below;
+  std::string m_key;
+  bool m_zqExisted = false;
+};
+
+TEST_F(WindowsRegistry, KeysAndTextValuesRoundTrip) {
+  EXPECT_EQ(m_registry->ReadString(m_key, "DriverParameter"), std::nullopt);
+  EXPECT_FALSE(m_registry->WriteString(m_key, "DriverParameter", "x")) << "the key does not exist yet";
+  ASSERT_TRUE(m_registry->CreateKey(m_key + "\\Device"));
+  EXPECT_TRUE(m_registry->CreateKey(m_key)) << "made on the way";
+  const std::string device = m_key + "\\Device";
+  ASSERT_TRUE(m_registry->WriteString(device, "DriverParameter", "/IRQ=10; /IO=0x340"));
+  EXPECT_EQ(m_registry->ReadString(device, "DriverParameter"), "/IRQ=10; /IO=0x340");
+  EXPECT_EQ(m_registry->ReadString(device, "Missing"), std::nullopt);
+
+  // Names match in any case; the short root names the same key.
+  std::string shortForm = "hkcu" + device.substr(std::string_view("HKEY_CURRENT_USER").size());
+  for (char& c : shortForm) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  ASSERT_TRUE(m_registry->WriteString(shortForm, "driverparameter", "/IRQ=5;"));
+  EXPECT_EQ(m_registry->ReadString(device, "DRIVERPARAMETER"), "/IRQ=5;");
+
+  EXPECT_TRUE(m_registry->DeleteValue(device, "DriverParameter"));
+  EXPECT_FALSE(m_registry->DeleteValue(device, "DriverParameter")) << "already gone";
+  EXPECT_EQ(m_registry->ReadString(device, "DriverParameter"), std::nullopt);
+  EXPECT_FALSE(m_registry->DeleteValue(m_key + "\\Nowhere", "DriverParameter"));
+}
+
+TEST_F(WindowsRegistry, TextOfAnyScriptAndLengthButNul) {
+  ASSERT_TRUE(m_registry->CreateKey(m_key));
+  const std::string texts[] = {"", "Gr\u00fc\u00dfe \u65e5\u672c \u2713 \U0001F600", "line\r\nbreak \"quoted\" C:\\path",
+                               std::string(5000, 'x')};
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(m_registry->WriteString(m_key, "Name \u00e9", text));
+    EXPECT_EQ(m_registry->ReadString(m_key, "Name \u00e9"), text);
+  }
+  EXPECT_FALSE(m_registry->WriteString(m_key, "nul", std::string_view("a\0b", 3)));
+  EXPECT_FALSE(m_registry->WriteString(m_key, std::string_view("n\0", 2), "x"));
+}
+
+// Text kinds are read as written (an expandable one unexpanded); others are no text.
+TEST_F(WindowsRegistry, ReadsTextTypesOnly) {
+  ASSERT_TRUE(m_registry->CreateKey(m_key));
+  SetRaw(L"Expand", REG_EXPAND_SZ, L"%WINDIR%\\x", sizeof(L"%WINDIR%\\x"));
+  SetRaw(L"Unended", REG_SZ, L"abc", 3 * sizeof(wchar_t));
+  const DWORD number = 7;
+  SetRaw(L"Number", REG_DWORD, &number, sizeof number);
+  SetRaw(L"Binary", REG_BINARY, "ab", 2);
+  EXPECT_EQ(m_registry->ReadString(m_key, "Expand"), "%WINDIR%\\x");
+  EXPECT_EQ(m_registry->ReadString(m_key, "Unended"), "abc");
+  EXPECT_EQ(m_registry->ReadString(m_key, "Number"), std::nullopt);
+  EXPECT_EQ(m_registry->ReadString(m_key, "Binary"), std::nullopt);
+}
+
+TEST_F(WindowsRegistry, RefusesKeysOfNoKnownRootOrWithEmptyNames) {
+  for (const std::string& key : {std::string("HKEY_NOWHERE\\X"), std::string("Software"), m_key + "\\",
+                                 m_key + "\\\\X", std::string(""), std::string("\\") + m_key}) {
+    EXPECT_FALSE(m_registry->CreateKey(key)) << key;
+    EXPECT_EQ(m_registry->ReadString(key, "A"), std::nullopt) << key;
+  }
+}
+#endif
 
 }  // namespace

@@ -29,6 +29,10 @@ void* AllocateLargeBlock(size_t size) {
   return block;
 }
 
+void FreeLargeBlock(void* block) { std::free(block); }
+
+void* ResizeLargeBlock(void* block, size_t size) { return std::realloc(block, size); }
+
 size_t HeapBlockSize(const void* block) {
   return malloc_usable_size(const_cast<void*>(block));
 }
