@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/detail/wide_text.h"
+
 namespace platform {
 namespace {
 
@@ -15,10 +17,7 @@ std::optional<std::string> LibraryString(LibraryHandle library, int id) {
   const wchar_t* text = nullptr;
   const int length = LoadStringW(Module(library), static_cast<UINT>(id), reinterpret_cast<LPWSTR>(&text), 0);
   if (length <= 0 || text == nullptr) return std::nullopt;
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
-  return utf8;
+  return Narrow(std::wstring_view(text, static_cast<size_t>(length)));
 }
 
 std::optional<std::span<const unsigned char>> LibraryResource(LibraryHandle library, ResourceKind kind, int id) {
