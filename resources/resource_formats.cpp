@@ -229,7 +229,8 @@ std::optional<RgbaPixels> ReadDib(std::span<const uint8_t> dib, std::string& err
     error = "not a bitmap header";
     return std::nullopt;
   }
-  const size_t pixelsAt = headerSize + (compression == kBitFields && headerSize == 40 ? 12 : 0) + size_t{paletteSize} * 4;
+  const size_t masksAfter = compression == kBitFields && headerSize == 40 ? 12 : 0;
+  const size_t pixelsAt = headerSize + masksAfter + size_t{paletteSize} * 4;
   const bool standardMasks = masks[0] == 0x00ff0000 && masks[1] == 0x0000ff00 && masks[2] == 0x000000ff &&
                              (masks[3] == 0 || masks[3] == 0xff000000);
   if (planes != 1 || !((bits == 24 && compression == kRgb) ||

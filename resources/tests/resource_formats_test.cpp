@@ -58,7 +58,8 @@ void Put(Bytes& bytes, const NameOrNumber& field) {
 }
 
 // A DLGTEMPLATEEX as windres writes it.
-std::vector<uint8_t> DialogTemplate(const std::vector<TemplateItem>& items, uint32_t style = kPopup | kCaption | kSetFont) {
+std::vector<uint8_t> DialogTemplate(const std::vector<TemplateItem>& items,
+                                    uint32_t style = kPopup | kCaption | kSetFont) {
   Bytes bytes;
   bytes.U16(1).U16(0xffff).U32(0).U32(0).U32(style).U16(static_cast<unsigned>(items.size()));
   bytes.U16(0).U16(0).U16(226).U16(170);

@@ -26,9 +26,14 @@ std::string Rectangle(const ScanvetResDialogItem& item) {
          std::to_string(item.height);
 }
 
-// The text or, for a picture or icon shown from the start, its resource id.
+// The text or, for a picture or icon shown from the start, its resource id:
+// the control's one title holds either.
 std::string TextOrResource(const ScanvetResDialogItem& item) {
-  return item.resource != 0 ? std::to_string(item.resource) : Quoted(item.text);
+  if (item.resource == 0) return Quoted(item.text);
+  if (item.text[0] != '\0') {
+    throw std::runtime_error("dialog item " + std::to_string(item.id) + ": both a text and a resource");
+  }
+  return std::to_string(item.resource);
 }
 
 // Each statement's own style; WS_CHILD and WS_VISIBLE are added by the

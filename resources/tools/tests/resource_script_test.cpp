@@ -199,6 +199,7 @@ TEST(ResourceScript, RefusesItemsAScriptCannotHold) {
       {1, SCANVET_RES_LIST_BOX, "text", 0, 0, 0, 9, 9, 0},
       {2, SCANVET_RES_ANIMATION, "", 5, 0, 0, 9, 9, 0},
       {3, SCANVET_RES_PUSH_BUTTON, "OK", 5, 0, 0, 9, 9, 0},
+      {5, SCANVET_RES_ICON, "text", 128, 0, 0, 9, 9, 0},
       {4, 99, "", 0, 0, 0, 9, 9, 0},
   };
   for (const ScanvetResDialogItem& item : items) {
