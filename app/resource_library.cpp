@@ -7,9 +7,6 @@
 
 namespace {
 
-// An entry the library must have; the system calls this a missing procedure.
-constexpr unsigned kEntryNotFound = 127;
-
 constexpr int kNeededStrings[] = {
     res::kAboutMenuItem,       res::kLocateTestImage,    res::kTestImageLooksLike, res::kPlaceTestImage,
     res::kContinue,            res::kStart,              res::kStraightenTarget,   res::kTestImageNotFound,
@@ -24,52 +21,6 @@ constexpr int kNeededImages[] = {res::kTestImagePicture, res::kScannerGlassPictu
                                  res::kCrossIcon,        res::kProgramIcon};
 
 }  // namespace
-
-ResourceLibrary::~ResourceLibrary() { platform::FreeDynamicLibrary(m_library); }
-
-bool ResourceLibrary::Load(const std::string& name) {
-  m_library = platform::LoadDynamicLibrary(name);
-  if (!m_library) {
-    m_errorCode = platform::LastLibraryErrorCode();
-    return false;
-  }
-  m_string = reinterpret_cast<decltype(m_string)>(platform::FindSymbol(m_library, "ScanvetResString"));
-  m_dialog = reinterpret_cast<decltype(m_dialog)>(platform::FindSymbol(m_library, "ScanvetResDialog"));
-  m_image = reinterpret_cast<decltype(m_image)>(platform::FindSymbol(m_library, "ScanvetResImage"));
-  if (!m_string || !m_dialog || !m_image) {
-    m_errorCode = kEntryNotFound;
-    platform::FreeDynamicLibrary(m_library);
-    m_library = nullptr;
-    m_string = nullptr;
-    m_dialog = nullptr;
-    m_image = nullptr;
-    return false;
-  }
-  return true;
-}
-
-std::optional<std::string> ResourceLibrary::String(int id) const {
-  if (!m_string) return std::nullopt;
-  const int length = m_string(id, nullptr, 0);
-  if (length < 0) return std::nullopt;
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  m_string(id, text.data(), static_cast<int>(text.size()));
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
-const ScanvetResDialogTemplate* ResourceLibrary::Dialog(int id) const {
-  const ScanvetResDialogTemplate* dialog = nullptr;
-  if (!m_dialog || m_dialog(id, &dialog) != 0) return nullptr;
-  return dialog;
-}
-
-std::optional<std::span<const unsigned char>> ResourceLibrary::Image(int id) const {
-  const unsigned char* png = nullptr;
-  int size = 0;
-  if (!m_image || m_image(id, &png, &size) != 0 || !png || size <= 0) return std::nullopt;
-  return std::span<const unsigned char>(png, static_cast<size_t>(size));
-}
 
 std::vector<std::string> ResourceLibrary::MissingResources() const {
   std::vector<std::string> missing;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,7 +13,7 @@
 // text, dialog layout, picture and icon the program shows.
 class ResourceLibrary {
  public:
-  ResourceLibrary() = default;
+  ResourceLibrary();
   ResourceLibrary(const ResourceLibrary&) = delete;
   ResourceLibrary& operator=(const ResourceLibrary&) = delete;
   ~ResourceLibrary();
@@ -20,6 +21,9 @@ class ResourceLibrary {
   // False when the library or one of its entries cannot be had; ErrorCode()
   // then tells why, as the system numbers it.
   bool Load(const std::string& name = "ScanvetRes.dll");
+  // The code for a library that is no resource library (on Windows: one that
+  // holds no resources): the system's number for a missing procedure.
+  static constexpr unsigned kNotResourceLibrary = 127;
   unsigned ErrorCode() const { return m_errorCode; }
 
   // Lookups; nothing when the library lacks the id.
@@ -35,11 +39,14 @@ class ResourceLibrary {
   std::string Text(int id) const { return String(id).value_or(""); }
 
  private:
+  // How the library is read: through its three entries
+  // (resource_library_exports.cpp), or on Windows as the system's resources
+  // (resource_library_windows.cpp). Null until loaded.
+  struct Reader;
+
   platform::LibraryHandle m_library = nullptr;
   unsigned m_errorCode = 0;
-  decltype(&ScanvetResString) m_string = nullptr;
-  decltype(&ScanvetResDialog) m_dialog = nullptr;
-  decltype(&ScanvetResImage) m_image = nullptr;
+  std::unique_ptr<Reader> m_reader;
 };
 
 // Text 125 from the program's own string table, shown when the resource

@@ -4,9 +4,11 @@
 #include <string_view>
 
 // Windows-style paths on the host: drive letters, "\" separators and names
-// that match in any case. The drive table starts with C: as the working
-// directory at the first use (the installation folder) and Z: as "/";
-// SCANVET_DRIVES ("D=/media/cdrom;E=/tmp") adds or overrides letters.
+// that match in any case, all in UTF-8. The drive table starts with C: as the
+// working directory at the first use (the installation folder), and Z: as "/"
+// on POSIX, every other letter as its real drive ("X:\", if there is one) on Windows;
+// SCANVET_DRIVES ("D=/media/cdrom;E=/tmp", "D=E:\cd") adds or overrides
+// letters. Host paths are Windows paths ("Z:\tmp\x") on Windows.
 namespace platform {
 
 // Host folder of a drive letter, or "" when the letter is not mapped.
@@ -14,10 +16,11 @@ std::string DriveFolder(char letter);
 void SetDriveFolder(char letter, std::string_view hostFolder);
 
 // Host path of a drive path ("C:\Util\x.txt"), a path on the current drive
-// ("\util"), a relative path, or a host path ("/tmp/x", taken as it is).
-// Each component that does not exist as written is matched in any case;
-// names that exist in no case keep the case given (new files). "" when the
-// path is empty or its drive is not mapped.
+// ("\util"), a relative path, or a host path ("/tmp/x", or on Windows a
+// network path "\\server\share", taken as it is). On POSIX each component
+// that does not exist as written is matched in any case; names that exist in
+// no case keep the case given (new files). "" when the path is empty or its
+// drive is not mapped.
 std::string ResolvePath(std::string_view path);
 
 // `name` appended to the folder `base` with the separator of its form: "/"

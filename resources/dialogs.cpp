@@ -1,5 +1,6 @@
 #include "resources/dialogs.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "resources/string_table.h"
@@ -50,18 +51,18 @@ constexpr ScanvetResDialogItem kWrongModelItems[] = {
     {1169, SCANVET_RES_PUSH_BUTTON, "OK", 0, 78, 84, 50, 14, kShown},
 };
 
-struct DialogEntry {
-  int id;
-  ScanvetResDialogTemplate layout;
-};
-
 constexpr DialogEntry kDialogs[] = {
     {100, {"About scanvet", kFont, kFontPoints, 217, 55, std::size(kAboutItems), kAboutItems}},
     {179, {kProgramTitle, kFont, kFontPoints, 226, 170, std::size(kMainItems), kMainItems}},
     {191, {kProgramTitle, kFont, kFontPoints, 207, 111, std::size(kWrongModelItems), kWrongModelItems}},
 };
 
+static_assert(std::is_sorted(std::begin(kDialogs), std::end(kDialogs),
+                             [](const DialogEntry& a, const DialogEntry& b) { return a.id < b.id; }));
+
 }  // namespace
+
+std::span<const DialogEntry> Dialogs() { return kDialogs; }
 
 const ScanvetResDialogTemplate* DialogLayout(int id) {
   for (const auto& dialog : kDialogs) {

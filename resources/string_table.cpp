@@ -6,11 +6,6 @@
 namespace scanvet_res {
 namespace {
 
-struct StringEntry {
-  int id;
-  const char* text;
-};
-
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
     {100, "&About scanvet..."},
@@ -47,6 +42,8 @@ static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
                              [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; }));
 
 }  // namespace
+
+std::span<const StringEntry> Strings() { return kStrings; }
 
 const char* StringText(int id) {
   const auto* entry = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,

@@ -38,7 +38,7 @@ TEST(FileSystem, StatusPermissionsAndTimes) {
   EXPECT_EQ(status.modified, 946684800);
   EXPECT_EQ(status.accessed, 946684800);
 
-  EXPECT_TRUE(platform::GetFileStatus(folder.Path().string(), status));
+  EXPECT_TRUE(platform::GetFileStatus(folder.HostPath(), status));
   EXPECT_TRUE(status.isDirectory);
   EXPECT_FALSE(platform::GetFileStatus(folder / "none", status));
 }
@@ -70,7 +70,7 @@ TEST(FileSystem, RawFileReadWriteSeek) {
 TEST(FileSystem, NamesInAnyScript) {
   TempFolder folder;
   const std::string name = "\xC3\xA9t\xC3\xA9-\xE6\x97\xA5.bin";  // "été-日.bin"
-  const std::string path = platform::JoinPath(folder.Path().string(), name);
+  const std::string path = platform::JoinPath(folder.HostPath(), name);
   platform::RawFile file;
   ASSERT_TRUE(file.Open(path, platform::RawFile::kWrite | platform::RawFile::kCreate));
   EXPECT_EQ(file.Write("abc", 3), 3);
@@ -156,7 +156,7 @@ TEST(FileSystem, AReplacementKeepsTheOldFileUntilCommitted) {
   {
     platform::FileReplacement replacement(path);
     ASSERT_TRUE(replacement.Begin());
-    EXPECT_EQ(std::filesystem::path(replacement.TempPath()).parent_path(), folder.Path());
+    EXPECT_EQ(std::filesystem::path(replacement.TempPath()).parent_path(), folder.HostPath());
     EXPECT_EQ(entries(), 2);
     std::ofstream(replacement.TempPath()) << "half";
   }
@@ -183,7 +183,7 @@ TEST(FileSystem, AReplacementKeepsTheOldFileUntilCommitted) {
   EXPECT_EQ(folder.Read("fresh.txt"), "");
 
   EXPECT_FALSE(platform::FileReplacement("").Begin());
-  EXPECT_FALSE(platform::FileReplacement(folder.Path().string()).Begin()) << "a folder";
+  EXPECT_FALSE(platform::FileReplacement(folder.HostPath()).Begin()) << "a folder";
   EXPECT_FALSE(platform::FileReplacement(folder / "no/such/folder/x.txt").Begin());
   ASSERT_TRUE(platform::SetReadOnly(path, true));
   EXPECT_FALSE(platform::FileReplacement(path).Begin()) << "read-only";

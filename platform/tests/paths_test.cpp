@@ -28,13 +28,6 @@ void ExpectSamePath(const std::string& actual, const std::string& expected) {
     EXPECT_EQ(actual, expected);
 }
 
-// The folder of a TempFolder in the form the drive table keeps: the extended
-// form's prefix off on Windows, symbolic links resolved on POSIX.
-std::string TableForm(const TempFolder& folder) {
-  if (kWindows) return folder.Path().string().substr(4);
-  return fs::canonical(folder.Path()).string();
-}
-
 // Runs each test with C: on a temporary installation folder and restores
 // the drive table and the current directory afterwards.
 class PathsTest : public ::testing::Test {
@@ -42,7 +35,7 @@ class PathsTest : public ::testing::Test {
   void SetUp() override {
     m_savedC = platform::DriveFolder('C');
     m_savedDirectory = fs::current_path();
-    m_root = TableForm(m_folder);
+    m_root = fs::canonical(m_folder.Path()).string();
     platform::SetDriveFolder('C', m_root);
     fs::current_path(m_root);
   }
@@ -131,9 +124,24 @@ TEST_F(PathsTest, CurrentDirectoryInDriveForm) {
   ASSERT_TRUE(platform::ChangeDirectory("X:\\"));
   EXPECT_EQ(platform::CurrentDirectory(), "X:\\");
   EXPECT_EQ(platform::CurrentDrive(), 'X');
-  EXPECT_EQ(platform::ResolvePath("C:file.txt"), Under("file.txt")) << "another drive's relative path starts at its root";
+  EXPECT_EQ(platform::ResolvePath("C:file.txt"), Under("file.txt"))
+      << "another drive's relative path starts at its root";
   EXPECT_EQ(platform::ResolvePath("\\file.txt"), Under("Other/file.txt")) << "the root of the current drive";
   platform::SetDriveFolder('X', savedX);
+}
+
+// With C: below it and its host drive unmapped, the current folder lies on
+// no drive: it is given as the host has it, and relative paths still work.
+TEST_F(PathsTest, AFolderOnNoDriveAsItIs) {
+  fs::create_directories(m_folder.Path() / "inst");
+  platform::SetDriveFolder('C', Under("inst"));
+  const char hostDrive = kWindows && m_root[0] != 'C' ? m_root[0] : 'Z';
+  const std::string saved = platform::DriveFolder(hostDrive);
+  platform::SetDriveFolder(hostDrive, "");
+  EXPECT_EQ(platform::CurrentDirectory(), m_root);
+  ExpectSamePath(platform::ResolvePath("inst\\x.txt"), Under("inst/x.txt"));
+  EXPECT_EQ(platform::ResolvePath("C:\\x.txt"), Under("inst/x.txt"));
+  platform::SetDriveFolder(hostDrive, saved);
 }
 
 // Host paths join with "/", drive and relative paths with "\\", so that

@@ -86,7 +86,7 @@ TEST(TextFile, WritesCrLfAndAppends) {
 TEST(TextFile, MissingFileAndFolder) {
   TempFolder folder;
   platform::TextFile file;
-  EXPECT_FALSE(file.Open(folder.Path().string(), platform::TextFile::Mode::Read));
+  EXPECT_FALSE(file.Open(folder.HostPath(), platform::TextFile::Mode::Read));
   EXPECT_FALSE(file.Open(folder / "none.txt", platform::TextFile::Mode::Read));
   char buffer[8];
   EXPECT_FALSE(file.ReadLine(buffer, sizeof buffer));

@@ -6,20 +6,13 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "resources/tools/canvas.h"
-#include "resources/tools/icons.h"
-#include "resources/tools/pictures.h"
+#include "resources/tools/drawings.h"
 
 namespace {
-
-struct Drawing {
-  int id;
-  std::function<res_tools::Canvas()> draw;
-};
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -35,12 +28,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   using namespace res_tools;
-  // Sorted by id.
-  const std::vector<Drawing> drawings = {
-      {128, ProgramIcon},        {180, CrossIcon},       {181, TickIcon},
-      {182, SmallTestImagePicture}, {185, ScannerGlassPicture}, {186, TestImagePicture},
-      {188, CurvedArrowIcon},    {190, HandPointingDownIcon},
-  };
   try {
     std::string source =
         "// Written by resource_images_tool: the PNG bytes of the pictures and icons.\n"
@@ -48,7 +35,7 @@ int main(int argc, char** argv) {
         "namespace scanvet_res {\nnamespace {\n\n";
     std::string table = "struct ImageEntry {\n  int id;\n  std::span<const unsigned char> png;\n};\n\n"
                         "const ImageEntry kImages[] = {\n";
-    for (const Drawing& drawing : drawings) {
+    for (const Drawing& drawing : Drawings()) {
       const Canvas canvas = drawing.draw();
       const std::vector<uint8_t> png = canvas.Png();
       const std::string name = std::to_string(drawing.id);

@@ -1,0 +1,30 @@
+# Fails unless the PE library's resource directory holds the given number of
+# resources of each type: "objdump -p" lists each type ("Entry: ID: 0x..." at
+# the first level), then a name table whose "IDs: n" counts them.
+# Run as: cmake -DOBJDUMP=<objdump> -DLIBRARY=<file> -DEXPECTED=<type:count;...> -P check_resource_directory.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}")
+endif()
+string(FIND "${dump}" "Resource Directory section:" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "${LIBRARY} has no resource directory")
+endif()
+string(SUBSTRING "${dump}" ${start} -1 dump)
+# Type entries are indented by three blanks, name tables by four.
+string(REGEX MATCHALL "\n[0-9a-f]+   Entry: ID: 0x[0-9a-f]+|\n[0-9a-f]+    Name Table:[^\n]* IDs: [0-9]+" lines "${dump}")
+set(found "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "Entry: ID: 0x([0-9a-f]+)")
+    math(EXPR type "0x${CMAKE_MATCH_1}")
+  elseif(line MATCHES "Names: ([0-9]+), IDs: ([0-9]+)")
+    math(EXPR count "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2}")
+    list(APPEND found "${type}:${count}")
+  endif()
+endforeach()
+list(SORT found)
+set(expected ${EXPECTED})
+list(SORT expected)
+if(NOT "${found}" STREQUAL "${expected}")
+  message(FATAL_ERROR "${LIBRARY}\nresources (type:count): ${found}\nexpected: ${expected}")
+endif()
