@@ -1,57 +1,12 @@
 #include "platform/file_system.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
-#include <string>
 
+#include "platform/detail/host_files.h"
 #include "platform/paths.h"
 
 namespace platform {
-
-bool GetFileStatus(std::string_view path, FileStatus& status) {
-  std::string host = ResolvePath(path);
-  struct stat info;
-  if (host.empty() || ::stat(host.c_str(), &info) != 0) return false;
-  status.isDirectory = S_ISDIR(info.st_mode);
-  status.readOnly = (info.st_mode & S_IWUSR) == 0;
-  status.size = info.st_size;
-  status.modified = info.st_mtime;
-  status.accessed = info.st_atime;
-  status.created = info.st_ctime;
-  return true;
-}
-
-bool SetReadOnly(std::string_view path, bool readOnly) {
-  std::string host = ResolvePath(path);
-  struct stat info;
-  if (host.empty() || ::stat(host.c_str(), &info) != 0) return false;
-  mode_t mode = info.st_mode & 07777;
-  mode = readOnly ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-  return ::chmod(host.c_str(), mode) == 0;
-}
-
-bool SetFileTime(std::string_view path, int64_t time) {
-  std::string host = ResolvePath(path);
-  timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(time);
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  return !host.empty() && ::utimensat(AT_FDCWD, host.c_str(), times, 0) == 0;
-}
-
-bool DeleteFile(std::string_view path) {
-  std::string host = ResolvePath(path);
-  return !host.empty() && ::unlink(host.c_str()) == 0;
-}
-
-bool RenameFile(std::string_view from, std::string_view to) {
-  std::string hostFrom = ResolvePath(from);
-  std::string hostTo = ResolvePath(to);
-  return !hostFrom.empty() && !hostTo.empty() && std::rename(hostFrom.c_str(), hostTo.c_str()) == 0;
-}
 
 FileReplacement::~FileReplacement() {
   if (!m_temp.empty() && !m_committed) DeleteFile(m_temp);
@@ -59,21 +14,17 @@ FileReplacement::~FileReplacement() {
 
 bool FileReplacement::Begin() {
   if (m_path.empty()) return false;
-  std::string host = ResolvePath(m_path);
-  struct stat old;
-  bool exists = !host.empty() && ::stat(host.c_str(), &old) == 0;
-  if (exists && (S_ISDIR(old.st_mode) || (old.st_mode & S_IWUSR) == 0)) return false;
+  FileStatus old;
+  if (GetFileStatus(m_path, old) && (old.isDirectory || old.readOnly)) return false;
   // A name of its own beside the file: the same folder, so the move is a rename.
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~%x-%x", static_cast<unsigned>(::getpid()), ++counter);
+    std::snprintf(suffix, sizeof suffix, ".~%x-%x", ProcessId(), ++counter);
     std::string temp = m_path + suffix;
     RawFile file;
     if (file.Open(temp, RawFile::kWrite | RawFile::kCreate | RawFile::kExclusive)) {
       m_temp = temp;
-      // The new file keeps the permissions the old one had, as writing in place would.
-      if (exists) ::chmod(ResolvePath(temp).c_str(), old.st_mode & 07777);
       return true;
     }
   }
@@ -81,69 +32,16 @@ bool FileReplacement::Begin() {
 }
 
 bool FileReplacement::Commit() {
-  if (!m_committed && !m_temp.empty()) m_committed = RenameFile(m_temp, m_path);
+  if (m_committed || m_temp.empty()) return m_committed;
+  // Made read-only since Begin: still never replaced.
+  FileStatus target;
+  if (GetFileStatus(m_path, target) && target.readOnly) return false;
+  std::string temp = ResolvePath(m_temp);
+  std::string host = ResolvePath(m_path);
+  m_committed = !temp.empty() && !host.empty() && MoveOver(temp, host);
   return m_committed;
 }
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
-
-LocalTime ToLocalTime(int64_t time) {
-  time_t value = static_cast<time_t>(time);
-  struct tm parts {};
-  ::localtime_r(&value, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-          parts.tm_min,         parts.tm_sec,     parts.tm_wday};
-}
-
-bool RawFile::Open(std::string_view path, int mode) {
-  Close();
-  std::string host = ResolvePath(path);
-  if (host.empty()) return false;
-  int access = mode & kReadWrite;
-  int flags = access == kReadWrite ? O_RDWR : access == kWrite ? O_WRONLY : O_RDONLY;
-  if (mode & kCreate) flags |= O_CREAT;
-  if (mode & kTruncate) flags |= O_TRUNC;
-  if (mode & kExclusive) flags |= O_EXCL;
-  if (mode & kAppend) flags |= O_APPEND;
-  m_fd = ::open(host.c_str(), flags | O_CLOEXEC, 0666);
-  return m_fd >= 0;
-}
-
-bool RawFile::Close() {
-  if (m_fd < 0) return false;
-  bool closed = ::close(m_fd) == 0;
-  m_fd = -1;
-  return closed;
-}
-
-int64_t RawFile::Read(void* buffer, size_t size) {
-  if (m_fd < 0) return -1;
-  size_t done = 0;
-  while (done < size) {
-    ssize_t count = ::read(m_fd, static_cast<char*>(buffer) + done, size - done);
-    if (count < 0) return -1;
-    if (count == 0) break;
-    done += static_cast<size_t>(count);
-  }
-  return static_cast<int64_t>(done);
-}
-
-int64_t RawFile::Write(const void* buffer, size_t size) {
-  if (m_fd < 0) return -1;
-  size_t done = 0;
-  while (done < size) {
-    ssize_t count = ::write(m_fd, static_cast<const char*>(buffer) + done, size - done);
-    // What reached the file before a failure (a full disk, a size limit) counts.
-    if (count <= 0) return done > 0 ? static_cast<int64_t>(done) : -1;
-    done += static_cast<size_t>(count);
-  }
-  return static_cast<int64_t>(done);
-}
-
-int64_t RawFile::Seek(int64_t offset, Origin origin) {
-  if (m_fd < 0) return -1;
-  int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
-  return ::lseek(m_fd, static_cast<off_t>(offset), whence);
-}
 
 }  // namespace platform

@@ -45,7 +45,8 @@ class FileReplacement {
   bool Begin();
   // The temporary file to write, in the same path form as the final one.
   const std::string& TempPath() const { return m_temp; }
-  // Moves the temporary file over the final path.
+  // Moves the temporary file over the final path; false, and the file there
+  // kept, when it has been made read-only meanwhile.
   bool Commit();
 
  private:
@@ -80,7 +81,7 @@ class RawFile {
   ~RawFile() { Close(); }
 
   bool Open(std::string_view path, int mode);
-  bool IsOpen() const { return m_fd >= 0; }
+  bool IsOpen() const { return m_handle != -1; }
   bool Close();
   // Bytes moved, or -1 on failure. A write that fails part way reports the
   // bytes that reached the file.
@@ -90,7 +91,10 @@ class RawFile {
   int64_t Seek(int64_t offset, Origin origin);
 
  private:
-  int m_fd = -1;
+  // A descriptor on POSIX, a HANDLE on Windows (-1 is invalid for both):
+  // a handle opened with every sharing mode lets the file be renamed or
+  // removed while it is open, as POSIX allows and callers expect.
+  intptr_t m_handle = -1;
 };
 
 }  // namespace platform

@@ -1,21 +1,10 @@
 #include "platform/paths.h"
 
-#include "platform/ascii.h"
-
-#include <dirent.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cctype>
-#include <cstdlib>
-#include <mutex>
 #include <vector>
 
-// Without 64-bit offsets, readdir fails on ordinary folders of large file
-// systems on the 32-bit target, and every case-insensitive lookup finds nothing.
-static_assert(sizeof(off_t) == 8, "build with -D_FILE_OFFSET_BITS=64");
+#include "platform/ascii.h"
+#include "platform/detail/host_paths.h"
 
 namespace platform {
 namespace {
@@ -27,23 +16,17 @@ int DriveIndex(char letter) {
   return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
 }
 
-std::string HostCurrentDirectory() {
-  char buffer[PATH_MAX];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsHostSeparator(char c) { return c == kHostSeparator || c == '/'; }
 
-std::string WithoutTrailingSlash(std::string folder) {
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
-}
-
-// C: is where the program started, Z: the host root; SCANVET_DRIVES adds more.
+// C: is where the program started, the other letters what the host gives
+// them; SCANVET_DRIVES adds more or overrides them.
 class DriveTable {
  public:
   DriveTable() {
+    for (int i = 0; i < kDriveCount; ++i) m_folders[i] = DefaultDriveFolder(static_cast<char>('A' + i));
     m_folders[DriveIndex('C')] = HostCurrentDirectory();
-    m_folders[DriveIndex('Z')] = "/";
-    if (const char* drives = std::getenv("SCANVET_DRIVES")) Parse(drives);
+    Parse(EnvironmentValue("SCANVET_DRIVES"));
   }
 
   std::array<std::string, kDriveCount> m_folders;
@@ -55,7 +38,7 @@ class DriveTable {
       size_t end = text.find(';');
       std::string_view entry = text.substr(0, end);
       if (entry.size() > 2 && entry[1] == '=' && DriveIndex(entry[0]) >= 0)
-        m_folders[DriveIndex(entry[0])] = WithoutTrailingSlash(std::string(entry.substr(2)));
+        m_folders[DriveIndex(entry[0])] = HostFolder(entry.substr(2));
       if (end == std::string_view::npos) break;
       text.remove_prefix(end + 1);
     }
@@ -65,30 +48,6 @@ class DriveTable {
 DriveTable& Drives() {
   static DriveTable table;
   return table;
-}
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool Exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-// The entry of `folder` that equals `name` ignoring case, or `name` itself.
-std::string MatchComponent(const std::string& folder, const std::string& name) {
-  std::string candidate = folder == "/" ? "/" + name : folder + "/" + name;
-  if (Exists(candidate)) return name;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return name;
-  std::string found = name;
-  while (dirent* entry = ::readdir(dir)) {
-    if (EqualsIgnoreCase(entry->d_name, name)) {
-      found = entry->d_name;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
 }
 
 std::vector<std::string> SplitComponents(std::string_view path) {
@@ -108,7 +67,7 @@ std::vector<std::string> SplitComponents(std::string_view path) {
 
 // Appends `relative` to the host folder `base`, never climbing above `root`.
 std::string Join(const std::string& root, const std::string& base, std::string_view relative) {
-  std::vector<std::string> parts = SplitComponents(base.substr(root.size()));
+  std::vector<std::string> parts = SplitComponents(std::string_view(base).substr(root.size()));
   for (std::string& part : SplitComponents(relative)) {
     if (part == ".") continue;
     if (part == "..") {
@@ -117,14 +76,7 @@ std::string Join(const std::string& root, const std::string& base, std::string_v
     }
     parts.push_back(std::move(part));
   }
-  std::string host = root;
-  bool parentExists = true;
-  for (const std::string& part : parts) {
-    std::string name = parentExists ? MatchComponent(host, part) : part;
-    host = host == "/" ? "/" + name : host + "/" + name;
-    parentExists = parentExists && Exists(host);
-  }
-  return host;
+  return AppendComponents(root, parts);
 }
 
 // The drive whose folder holds `host` most closely (-1 if none), and that folder.
@@ -132,9 +84,9 @@ int DriveOfHostPath(const std::string& host, std::string& root) {
   int best = -1;
   for (int i = 0; i < kDriveCount; ++i) {
     const std::string& folder = Drives().m_folders[i];
-    if (folder.empty()) continue;
-    bool inside = folder == "/" || host == folder ||
-                  (host.compare(0, folder.size(), folder) == 0 && host[folder.size()] == '/');
+    if (folder.empty() || !HostStartsWith(host, folder)) continue;
+    bool inside = host.size() == folder.size() || IsHostSeparator(folder.back()) ||
+                  IsHostSeparator(host[folder.size()]);
     if (inside && (best < 0 || folder.size() > root.size())) {
       best = i;
       root = folder;
@@ -148,18 +100,19 @@ std::string DrivePath(const std::string& host) {
   std::string root;
   int drive = DriveOfHostPath(host, root);
   if (drive < 0) return host;
-  std::string rest = host.substr(root == "/" ? 0 : root.size());
+  // A root that ends in its separator ("/", "E:\") keeps it for the rest.
+  std::string rest = host.substr(IsHostSeparator(root.back()) ? root.size() - 1 : root.size());
   std::string text(1, static_cast<char>('A' + drive));
   text += ':';
-  for (char c : rest) text += c == '/' ? '\\' : c;
+  for (char c : rest) text += IsHostSeparator(c) ? '\\' : c;
   if (text.size() == 2) text += '\\';
   return text;
 }
 
 // A folder named by the environment (any path form) or `fallback`, in drive form.
 std::string FolderFromEnvironment(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  std::string host = value && *value ? ResolvePath(value) : fallback;
+  std::string value = EnvironmentValue(name);
+  std::string host = value.empty() ? fallback : ResolvePath(value);
   return host.empty() ? host : DrivePath(host);
 }
 
@@ -172,15 +125,15 @@ std::string DriveFolder(char letter) {
 
 void SetDriveFolder(char letter, std::string_view hostFolder) {
   int index = DriveIndex(letter);
-  if (index >= 0) Drives().m_folders[index] = WithoutTrailingSlash(std::string(hostFolder));
+  if (index >= 0) Drives().m_folders[index] = HostFolder(hostFolder);
 }
 
 std::string ResolvePath(std::string_view path) {
   if (path.empty()) return std::string();  // names nothing, as on Windows
-  if (path[0] == '/') return std::string(path);
+  if (IsHostPath(path)) return std::string(path);
   std::string current = HostCurrentDirectory();
   std::string currentRoot;
-  DriveOfHostPath(current, currentRoot);
+  if (DriveOfHostPath(current, currentRoot) < 0) currentRoot = HostRoot(current);
   if (path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0) {
     std::string root = DriveFolder(path[0]);
     if (root.empty()) return std::string();
@@ -205,35 +158,8 @@ std::string CurrentDirectory() { return DrivePath(HostCurrentDirectory()); }
 
 char CurrentDrive() { return CurrentDirectory()[0]; }
 
-bool ChangeDirectory(std::string_view path) {
-  std::string host = ResolvePath(path);
-  return !host.empty() && ::chdir(host.c_str()) == 0;
-}
-
-bool DirectoryExists(std::string_view path) {
-  std::string host = ResolvePath(path);
-  struct stat info;
-  return !host.empty() && ::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool CreateDirectory(std::string_view path) {
-  std::string host = ResolvePath(path);
-  return !host.empty() && ::mkdir(host.c_str(), 0777) == 0;
-}
-
-std::string ProgramFolder() {
-  char buffer[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return HostCurrentDirectory();
-  std::string program(buffer, static_cast<size_t>(length));
-  size_t slash = program.rfind('/');
-  return slash == 0 ? std::string("/") : program.substr(0, slash);
-}
-
 std::string WindowsFolder() { return FolderFromEnvironment("SCANVET_WINDIR", ProgramFolder()); }
 
-std::string SystemFolder() {
-  return FolderFromEnvironment("SCANVET_SYSDIR", ProgramFolder() + "/lib");
-}
+std::string SystemFolder() { return FolderFromEnvironment("SCANVET_SYSDIR", JoinPath(ProgramFolder(), "lib")); }
 
 }  // namespace platform

@@ -1,9 +1,8 @@
 #include "platform/text_file.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
+#include "platform/detail/host_files.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -14,10 +13,7 @@ bool TextFile::Open(std::string_view path, Mode mode) {
   if (host.empty()) return false;
   // Binary underneath: the line-end translation is ours, the same on every host.
   const char* flags = mode == Mode::Read ? "rb" : mode == Mode::Write ? "wb" : "ab";
-  m_file = std::fopen(host.c_str(), flags);
-  // The host opens a folder for reading; Windows does not, and neither do we.
-  struct stat info;
-  if (m_file && (::fstat(::fileno(m_file), &info) != 0 || S_ISDIR(info.st_mode))) Close();
+  m_file = OpenStream(host, flags);
   if (m_file && mode == Mode::Read) SkipByteOrderMark();
   return m_file != nullptr;
 }

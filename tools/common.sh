@@ -11,6 +11,8 @@ SCANVET_PACKAGES=(
   libdeflate-dev chromium
   clang libclang-rt-14-dev
   python3
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64 libz-mingw-w64-dev
+  wine wine64
 )
 
 # Installs the missing packages when root; otherwise names the command and stops.
@@ -46,4 +48,19 @@ configure() {
     cmake --fresh -S . -B "$dir" -G Ninja "$@" >/dev/null
     printf '%s' "$options" >"$stamp"
   fi
+}
+
+# The Windows builds: the 32-bit package (the one that ships, in
+# build/dist-win32) and the 64-bit one the tests run under Wine. Both run the
+# build machine's tools from one shared build of them. -O2: at -O3 GCC 12
+# reports false overlaps (-Wrestrict) in std::string's operator+.
+configure_windows32() {
+  configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DSCANVET_WERROR=ON -DSCANVET_TESTS=OFF \
+    -DSCANVET_HOST_TOOLS_DIR="$PWD/build/host-tools" -DCMAKE_INSTALL_PREFIX="$PWD/build/dist-win32"
+}
+configure_windows64() {
+  configure build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" -DSCANVET_WERROR=ON \
+    -DSCANVET_HOST_TOOLS_DIR="$PWD/build/host-tools" -DSCANVET_LINUX_BUILD="$PWD/build/test"
 }

@@ -1,13 +1,18 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/paths.h"
 #include "testsupport/temp_folder.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -19,6 +24,9 @@ TEST(FileSystem, StatusPermissionsAndTimes) {
   EXPECT_EQ(status.size, 5);
   EXPECT_FALSE(status.isDirectory);
   EXPECT_FALSE(status.readOnly);
+  // The creation time on Windows, the status change on POSIX: now either way.
+  EXPECT_NEAR(status.created, platform::Now(), 120);
+  EXPECT_NEAR(status.modified, platform::Now(), 120);
 
   ASSERT_TRUE(platform::SetReadOnly(path, true));
   ASSERT_TRUE(platform::GetFileStatus(path, status));
@@ -58,6 +66,65 @@ TEST(FileSystem, RawFileReadWriteSeek) {
   EXPECT_FALSE(platform::DeleteFile(folder / "moved.bin"));
 }
 
+// Names in UTF-8 reach the file system as the same letters.
+TEST(FileSystem, NamesInAnyScript) {
+  TempFolder folder;
+  const std::string name = "\xC3\xA9t\xC3\xA9-\xE6\x97\xA5.bin";  // "été-日.bin"
+  const std::string path = platform::JoinPath(folder.Path().string(), name);
+  platform::RawFile file;
+  ASSERT_TRUE(file.Open(path, platform::RawFile::kWrite | platform::RawFile::kCreate));
+  EXPECT_EQ(file.Write("abc", 3), 3);
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(std::filesystem::file_size(folder.Path() / std::filesystem::path(std::u8string(name.begin(), name.end()))),
+            3u);
+  platform::FileStatus status;
+  EXPECT_TRUE(platform::GetFileStatus(path, status));
+  EXPECT_TRUE(platform::RenameFile(path, path + ".old"));
+  EXPECT_TRUE(platform::DeleteFile(path + ".old"));
+}
+
+TEST(FileSystem, AppendsLandAtTheEnd) {
+  TempFolder folder;
+  std::string path = folder.Write("log.txt", "abc");
+  platform::RawFile file;
+  ASSERT_TRUE(file.Open(path, platform::RawFile::kWrite | platform::RawFile::kAppend));
+  EXPECT_EQ(file.Seek(0, platform::RawFile::Origin::Begin), 0);
+  EXPECT_EQ(file.Write("de", 2), 2);
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(folder.Read("log.txt"), "abcde");
+  EXPECT_FALSE(file.Open(folder / "none.txt", platform::RawFile::kRead));
+  EXPECT_FALSE(file.IsOpen());
+}
+
+#ifdef _WIN32
+// FILETIME holds 1601 to 30828; other times are refused, not wrapped.
+TEST(FileSystem, TimesOutsideTheHostRangeAreRefused) {
+  TempFolder folder;
+  std::string path = folder.Write("t.bin", "x");
+  EXPECT_FALSE(platform::SetFileTime(path, INT64_MAX));
+  EXPECT_FALSE(platform::SetFileTime(path, -11644473601));
+  ASSERT_TRUE(platform::SetFileTime(path, -86400));
+  platform::FileStatus status;
+  ASSERT_TRUE(platform::GetFileStatus(path, status));
+  EXPECT_EQ(status.modified, -86400) << "before 1970";
+}
+#endif
+
+// A replacement whose file was made read-only after Begin is refused at
+// Commit with the old contents whole.
+TEST(FileSystem, AReplacementIsRefusedOverAReadOnlyFile) {
+  TempFolder folder;
+  std::string path = folder.Write("kept.txt", "old");
+  platform::FileReplacement replacement(path);
+  ASSERT_TRUE(replacement.Begin());
+  std::ofstream(replacement.TempPath()) << "new";
+  ASSERT_TRUE(platform::SetReadOnly(path, true));
+  EXPECT_FALSE(replacement.Commit());
+  EXPECT_EQ(folder.Read("kept.txt"), "old");
+  ASSERT_TRUE(platform::SetReadOnly(path, false));
+}
+
+#ifndef _WIN32
 // A file size limit of 10 bytes: the write stops there and says how far it got.
 TEST(FileSystem, APartialWriteCountsWhatReachedTheFile) {
   TempFolder folder;
@@ -78,6 +145,7 @@ TEST(FileSystem, APartialWriteCountsWhatReachedTheFile) {
   EXPECT_EQ(none, -1);
   EXPECT_EQ(folder.Read("limited.bin"), "0123456789");
 }
+#endif
 
 // The new file is written under a name of its own in the same folder and
 // moved over the old one only on Commit.
@@ -96,7 +164,10 @@ TEST(FileSystem, AReplacementKeepsTheOldFileUntilCommitted) {
   EXPECT_EQ(entries(), 1) << "an abandoned file is removed";
 
   namespace fs = std::filesystem;
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  // Windows has no such bits; the new file takes its folder's access rights.
+  const fs::perms perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(path, perms);
+  const fs::perms kept = fs::status(path).permissions();
   platform::FileReplacement replacement(path);
   ASSERT_TRUE(replacement.Begin());
   std::ofstream(replacement.TempPath()) << "new";
@@ -104,8 +175,7 @@ TEST(FileSystem, AReplacementKeepsTheOldFileUntilCommitted) {
   EXPECT_TRUE(replacement.Commit());
   EXPECT_EQ(folder.Read("kept.txt"), "new");
   EXPECT_EQ(entries(), 1);
-  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
-      << "as the old file had them";
+  EXPECT_EQ(fs::status(path).permissions(), kept) << "as the old file had them";
 
   platform::FileReplacement fresh(folder / "fresh.txt");
   ASSERT_TRUE(fresh.Begin());
@@ -118,6 +188,7 @@ TEST(FileSystem, AReplacementKeepsTheOldFileUntilCommitted) {
   ASSERT_TRUE(platform::SetReadOnly(path, true));
   EXPECT_FALSE(platform::FileReplacement(path).Begin()) << "read-only";
   EXPECT_EQ(entries(), 2);
+  ASSERT_TRUE(platform::SetReadOnly(path, false));  // Windows removes no read-only file
 }
 
 TEST(FileSystem, LocalTimeFields) {

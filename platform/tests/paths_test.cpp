@@ -5,11 +5,35 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/ascii.h"
+#include "testsupport/environment.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+// Windows keeps the case a name is given in and finds the file in any case;
+// POSIX gives the case the file has.
+void ExpectSamePath(const std::string& actual, const std::string& expected) {
+  if (kWindows)
+    EXPECT_TRUE(platform::EqualsIgnoreCase(actual, expected)) << actual << " vs " << expected;
+  else
+    EXPECT_EQ(actual, expected);
+}
+
+// The folder of a TempFolder in the form the drive table keeps: the extended
+// form's prefix off on Windows, symbolic links resolved on POSIX.
+std::string TableForm(const TempFolder& folder) {
+  if (kWindows) return folder.Path().string().substr(4);
+  return fs::canonical(folder.Path()).string();
+}
 
 // Runs each test with C: on a temporary installation folder and restores
 // the drive table and the current directory afterwards.
@@ -18,13 +42,21 @@ class PathsTest : public ::testing::Test {
   void SetUp() override {
     m_savedC = platform::DriveFolder('C');
     m_savedDirectory = fs::current_path();
-    m_root = fs::canonical(m_folder.Path()).string();
+    m_root = TableForm(m_folder);
     platform::SetDriveFolder('C', m_root);
     fs::current_path(m_root);
   }
   void TearDown() override {
     fs::current_path(m_savedDirectory);
     platform::SetDriveFolder('C', m_savedC);
+  }
+
+  // The host path of `relative` ("a/b") below the installation folder.
+  std::string Under(std::string relative) const {
+    if (kWindows)
+      for (char& c : relative)
+        if (c == '/') c = '\\';
+    return m_root + (kWindows ? "\\" : "/") + relative;
   }
 
   TempFolder m_folder;
@@ -35,13 +67,30 @@ class PathsTest : public ::testing::Test {
 
 TEST_F(PathsTest, ResolvesDrivePathsInAnyCase) {
   m_folder.Write("util/target.txt", "x");
-  const std::string expected = m_root + "/util/target.txt";
-  EXPECT_EQ(platform::ResolvePath("C:\\Util\\Target.TXT"), expected);
-  EXPECT_EQ(platform::ResolvePath("c:/UTIL/target.txt"), expected);
-  EXPECT_EQ(platform::ResolvePath("\\util\\TARGET.txt"), expected);
-  EXPECT_EQ(platform::ResolvePath("util\\.\\..\\util\\target.txt"), expected);
-  EXPECT_EQ(platform::ResolvePath("Z:\\tmp\\x"), "/tmp/x");
-  EXPECT_EQ(platform::ResolvePath("/tmp/Host"), "/tmp/Host") << "host paths as they are";
+  for (const char* path : {"C:\\Util\\Target.TXT", "c:/UTIL/target.txt", "\\util\\TARGET.txt",
+                           "util\\.\\..\\util\\target.txt"}) {
+    SCOPED_TRACE(path);
+    ExpectSamePath(platform::ResolvePath(path), Under("util/target.txt"));
+    EXPECT_TRUE(fs::exists(platform::ResolvePath(path)));
+  }
+}
+
+// Paths that start with "/" (root-relative on the current drive on Windows)
+// and network paths go to the host as they are; every letter but C: is the
+// host's drive on Windows, Z: the host root on POSIX.
+TEST_F(PathsTest, HostPathsAndOtherDrives) {
+  EXPECT_EQ(platform::ResolvePath("/tmp/Host"), "/tmp/Host");
+  if (kWindows) {
+    EXPECT_EQ(platform::ResolvePath("\\\\server\\share\\x"), "\\\\server\\share\\x");
+    if (!fs::exists("Z:\\")) GTEST_SKIP() << "no drive Z: here";
+    EXPECT_EQ(platform::DriveFolder('Z'), "Z:\\");
+    EXPECT_EQ(platform::ResolvePath("z:/tmp/x"), "Z:\\tmp\\x");
+    EXPECT_EQ(platform::ResolvePath("Z:\\..\\tmp"), "Z:\\tmp");
+  } else {
+    EXPECT_EQ(platform::ResolvePath("\\\\server\\share\\x"), m_root + "/server/share/x")
+        << "a root-relative path on the current drive";
+    EXPECT_EQ(platform::ResolvePath("Z:\\tmp\\x"), "/tmp/x");
+  }
 }
 
 TEST_F(PathsTest, EmptyPathNamesNothing) {
@@ -51,12 +100,14 @@ TEST_F(PathsTest, EmptyPathNamesNothing) {
 }
 
 TEST_F(PathsTest, NewNamesKeepTheirCaseBelowExistingFolders) {
-  fs::create_directories(m_root + "/Diag");
-  EXPECT_EQ(platform::ResolvePath("C:\\diag\\New\\File.Txt"), m_root + "/Diag/New/File.Txt");
+  fs::create_directories(m_folder.Path() / "Diag");
+  EXPECT_EQ(platform::ResolvePath("C:\\diag\\New\\File.Txt"),
+            Under(kWindows ? "diag/New/File.Txt" : "Diag/New/File.Txt"))
+      << "Windows finds names in any case itself";
 }
 
 TEST_F(PathsTest, ParentFoldersStopAtTheDriveRoot) {
-  EXPECT_EQ(platform::ResolvePath("C:\\..\\..\\x"), m_root + "/x");
+  EXPECT_EQ(platform::ResolvePath("C:\\..\\..\\x"), Under("x"));
 }
 
 TEST_F(PathsTest, UnmappedDrive) {
@@ -70,13 +121,19 @@ TEST_F(PathsTest, CurrentDirectoryInDriveForm) {
   EXPECT_EQ(platform::CurrentDrive(), 'C');
   ASSERT_TRUE(platform::CreateDirectory("C:\\Results"));
   ASSERT_TRUE(platform::ChangeDirectory("results"));
-  EXPECT_EQ(platform::CurrentDirectory(), "C:\\Results");
-  EXPECT_EQ(platform::ResolvePath("file.txt"), m_root + "/Results/file.txt");
-  EXPECT_EQ(platform::ResolvePath("C:file.txt"), m_root + "/Results/file.txt");
-  ASSERT_TRUE(platform::ChangeDirectory("Z:\\tmp"));
-  EXPECT_EQ(platform::CurrentDirectory(), "Z:\\tmp");
-  EXPECT_EQ(platform::ResolvePath("C:file.txt"), m_root + "/file.txt")
-      << "another drive's relative path starts at its root";
+  ExpectSamePath(platform::CurrentDirectory(), "C:\\Results");
+  ExpectSamePath(platform::ResolvePath("file.txt"), Under("Results/file.txt"));
+  ExpectSamePath(platform::ResolvePath("C:file.txt"), Under("Results/file.txt"));
+  // Another drive, on a folder of its own.
+  ASSERT_TRUE(platform::CreateDirectory("C:\\Other"));
+  const std::string savedX = platform::DriveFolder('X');
+  platform::SetDriveFolder('X', Under("Other"));
+  ASSERT_TRUE(platform::ChangeDirectory("X:\\"));
+  EXPECT_EQ(platform::CurrentDirectory(), "X:\\");
+  EXPECT_EQ(platform::CurrentDrive(), 'X');
+  EXPECT_EQ(platform::ResolvePath("C:file.txt"), Under("file.txt")) << "another drive's relative path starts at its root";
+  EXPECT_EQ(platform::ResolvePath("\\file.txt"), Under("Other/file.txt")) << "the root of the current drive";
+  platform::SetDriveFolder('X', savedX);
 }
 
 // Host paths join with "/", drive and relative paths with "\\", so that
@@ -88,11 +145,11 @@ TEST_F(PathsTest, JoinsInTheFormOfTheFolder) {
   EXPECT_EQ(platform::JoinPath("", "Diag"), "\\Diag");
   EXPECT_EQ(platform::JoinPath("/tmp/results", "Diag"), "/tmp/results/Diag");
   EXPECT_EQ(platform::JoinPath("/", "Diag"), "/Diag");
-  std::string host = m_root + "/results";
+  std::string host = m_folder / "results";
   ASSERT_TRUE(platform::CreateDirectory(host));
   ASSERT_TRUE(platform::CreateDirectory(platform::JoinPath(host, "Diag")));
-  EXPECT_TRUE(fs::is_directory(fs::path(m_root) / "results" / "Diag"));
-  EXPECT_EQ(platform::ResolvePath(platform::JoinPath("C:\\RESULTS", "diag")), m_root + "/results/Diag");
+  EXPECT_TRUE(fs::is_directory(m_folder.Path() / "results" / "Diag"));
+  ExpectSamePath(platform::ResolvePath(platform::JoinPath("C:\\RESULTS", "diag")), Under("results/Diag"));
 }
 
 TEST_F(PathsTest, CreatesOneLevelOnly) {
@@ -103,38 +160,59 @@ TEST_F(PathsTest, CreatesOneLevelOnly) {
   EXPECT_TRUE(platform::CreateDirectory("C:\\a\\b"));
 }
 
+// Names in UTF-8 reach the file system as the same letters, and come back so.
+TEST_F(PathsTest, NamesInAnyScript) {
+  const std::string name = "\xC3\x89t\xC3\xA9-\xE6\x97\xA5";  // "Été-日"
+  ASSERT_TRUE(platform::CreateDirectory("C:\\" + name));
+  EXPECT_TRUE(fs::is_directory(m_folder.Path() / fs::path(std::u8string(name.begin(), name.end()))));
+  EXPECT_TRUE(platform::DirectoryExists("C:\\" + name));
+  ASSERT_TRUE(platform::ChangeDirectory(name));
+  EXPECT_EQ(platform::CurrentDirectory(), "C:\\" + name);
+}
+
 TEST_F(PathsTest, ExtraDrivesMapToFolders) {
+  const std::string savedE = platform::DriveFolder('E');
   platform::SetDriveFolder('e', m_root + "/media/");
   m_folder.Write("media/Setup.exe", "x");
-  EXPECT_EQ(platform::DriveFolder('E'), m_root + "/media");
-  EXPECT_EQ(platform::ResolvePath("E:\\SETUP.EXE"), m_root + "/media/Setup.exe");
-  platform::SetDriveFolder('E', "");
+  EXPECT_EQ(platform::DriveFolder('E'), Under("media")) << "host separators, none at the end";
+  ExpectSamePath(platform::ResolvePath("E:\\SETUP.EXE"), Under("media/Setup.exe"));
+  platform::SetDriveFolder('E', savedE);
 }
 
 // CTest starts the suite with SCANVET_DRIVES set (see CMakeLists.txt).
 TEST(DriveTable, ReadsTheEnvironment) {
   if (!std::getenv("SCANVET_DRIVES")) GTEST_SKIP() << "run through ctest";
-  EXPECT_EQ(platform::DriveFolder('D'), "/media/cdrom") << "lower-case letter, trailing /";
-  EXPECT_EQ(platform::DriveFolder('Y'), "/scanvet-y");
-  EXPECT_EQ(platform::DriveFolder('K'), "") << "an entry without a folder maps nothing";
-  EXPECT_EQ(platform::DriveFolder('Z'), "/");
-  EXPECT_EQ(platform::ResolvePath("Y:\\x"), "/scanvet-y/x");
+  if (kWindows) {
+    EXPECT_EQ(platform::DriveFolder('D'), "E:\\cd") << "lower-case letter, trailing separator";
+    EXPECT_EQ(platform::DriveFolder('Y'), "E:\\scanvet-y") << "/ as the separator";
+    EXPECT_EQ(platform::DriveFolder('R'), "F:\\") << "a drive alone is its root";
+    EXPECT_EQ(platform::ResolvePath("Y:\\x"), "E:\\scanvet-y\\x");
+    EXPECT_EQ(platform::DriveFolder('K'), fs::exists("K:\\") ? "K:\\" : "")
+        << "an entry without a folder leaves the letter as it was";
+  } else {
+    EXPECT_EQ(platform::DriveFolder('D'), "/media/cdrom") << "lower-case letter, trailing /";
+    EXPECT_EQ(platform::DriveFolder('Y'), "/scanvet-y");
+    EXPECT_EQ(platform::DriveFolder('K'), "") << "an entry without a folder maps nothing";
+    EXPECT_EQ(platform::DriveFolder('Z'), "/");
+    EXPECT_EQ(platform::ResolvePath("Y:\\x"), "/scanvet-y/x");
+  }
 }
 
 // Windows reports these folders as drive paths; callers append "\\name".
 TEST_F(PathsTest, WindowsAndSystemFoldersInDriveForm) {
-  fs::create_directories(m_root + "/Windows/System");
-  ::setenv("SCANVET_WINDIR", (m_root + "/Windows").c_str(), 1);
-  ::setenv("SCANVET_SYSDIR", "c:\\windows\\SYSTEM", 1);
-  EXPECT_EQ(platform::WindowsFolder(), "C:\\Windows");
-  EXPECT_EQ(platform::SystemFolder(), "C:\\Windows\\System");
-  ::setenv("SCANVET_SYSDIR", "Q:\\system", 1);
+  fs::create_directories(m_folder.Path() / "Windows" / "System");
+  // A host path on POSIX; on Windows the drive form is the host's own.
+  testsupport::SetEnvironment("SCANVET_WINDIR", kWindows ? "\\windows" : m_root + "/Windows");
+  testsupport::SetEnvironment("SCANVET_SYSDIR", "c:\\windows\\SYSTEM");
+  ExpectSamePath(platform::WindowsFolder(), "C:\\Windows");
+  ExpectSamePath(platform::SystemFolder(), "C:\\Windows\\System");
+  testsupport::SetEnvironment("SCANVET_SYSDIR", "Q:\\system");
   platform::SetDriveFolder('Q', "");
   EXPECT_EQ(platform::SystemFolder(), "") << "unmapped drive";
-  ::unsetenv("SCANVET_WINDIR");
-  ::unsetenv("SCANVET_SYSDIR");
+  testsupport::UnsetEnvironment("SCANVET_WINDIR");
+  testsupport::UnsetEnvironment("SCANVET_SYSDIR");
   EXPECT_EQ(platform::ResolvePath(platform::WindowsFolder()), platform::ProgramFolder());
-  EXPECT_EQ(platform::ResolvePath(platform::SystemFolder()), platform::ProgramFolder() + "/lib");
+  EXPECT_EQ(platform::ResolvePath(platform::SystemFolder()), platform::JoinPath(platform::ProgramFolder(), "lib"));
   EXPECT_EQ(platform::WindowsFolder()[1], ':');
 }
 
