@@ -4,17 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/detail/wide_text.h"
+
 namespace platform {
 namespace {
-
-// Until the shared UTF-8 helpers of the platform are in, its own.
-std::wstring Widen(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
 
 // The mutex's name: the session's own namespace, and the user's name, so
 // that another user of the same session runs a copy of their own. "\" is the

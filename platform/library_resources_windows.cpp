@@ -38,15 +38,19 @@ std::optional<std::span<const unsigned char>> LibraryResource(LibraryHandle libr
                                         SizeofResource(Module(library), found));
 }
 
+namespace {
+
+// A named function, not a lambda: on 32-bit Windows callbacks are __stdcall.
+BOOL CALLBACK NoteResourceType(HMODULE, LPWSTR, LONG_PTR found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return FALSE;  // one is enough
+}
+
+}  // namespace
+
 bool LibraryHasResources(LibraryHandle library) {
   bool any = false;
-  EnumResourceTypesW(
-      Module(library),
-      [](HMODULE, LPWSTR, LONG_PTR found) -> BOOL {
-        *reinterpret_cast<bool*>(found) = true;
-        return FALSE;  // one is enough
-      },
-      reinterpret_cast<LONG_PTR>(&any));
+  EnumResourceTypesW(Module(library), NoteResourceType, reinterpret_cast<LONG_PTR>(&any));
   return any;
 }
 

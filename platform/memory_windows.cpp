@@ -28,10 +28,13 @@ size_t RegionBytes(const void* block) {
 }  // namespace
 
 void* AllocateLargeBlock(size_t size) {
-  if (size > SIZE_MAX - kLargePageBytes) {
+  // Room for the rounding and for the alignment.
+  if (size > SIZE_MAX - 2 * kLargePageBytes) {
     return nullptr;
   }
-  const size_t bytes = size > 0 ? size : 1;
+  // Whole large pages, as on Linux, so that a block can grow a little in
+  // place. Pages never touched take no memory.
+  const size_t bytes = (size > 0 ? (size + kLargePageBytes - 1) / kLargePageBytes : 1) * kLargePageBytes;
   // VirtualAlloc aligns to 64 KiB: reserve room for the alignment, give it
   // back and take its aligned part. Another thread may take that address in
   // between; then try again.

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-// Which system the program runs on, as Windows reports it. Linux and other
-// hosts report the NT platform with the host kernel's version.
+// Which system the program runs on, as Windows reports it (named "Windows").
+// Linux and other hosts report the NT platform with the host kernel's version.
 namespace platform {
 
 enum class OsPlatform { Win32s, Windows9x, WindowsNT };

@@ -49,7 +49,10 @@ class RegistryFile : public Registry {
 // Host path of this machine's registry file: SCANVET_REGISTRY, else
 // "scanvet/registry.txt" below $XDG_CONFIG_HOME (by default ~/.config).
 std::string RegistryFilePath();
-// This machine's registry.
+// This machine's registry: the file of RegistryFilePath. On Windows the
+// system's registry (roots HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, or
+// HKLM and HKCU; values REG_SZ, and REG_EXPAND_SZ read unexpanded), unless
+// SCANVET_REGISTRY names a file.
 std::unique_ptr<Registry> OpenRegistry();
 
 }  // namespace platform

@@ -6,29 +6,11 @@
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/detail/wide_text.h"
 #include "platform/detail/registry_key.h"
 
 namespace platform {
 namespace {
-
-// Until the shared UTF-8 helpers of the platform are in, its own.
-std::wstring Widen(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Narrow(std::wstring_view text) {
-  if (text.empty()) return std::string();
-  const int size =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
-                        nullptr);
-  return narrow;
-}
 
 bool HasNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 

@@ -15,13 +15,23 @@ struct FloatCase {
 
 class CAtof : public ::testing::TestWithParam<FloatCase> {};
 
-TEST_P(CAtof, ReadsAsTheCLocaleDoes) { EXPECT_EQ(platform::CAtof(GetParam().text), GetParam().value); }
+TEST_P(CAtof, ReadsAsTheCLocaleDoes) {
+  const double value = platform::CAtof(GetParam().text);
+  if (std::isnan(GetParam().value)) {
+    EXPECT_TRUE(std::isnan(value)) << value;
+  } else {
+    EXPECT_EQ(value, GetParam().value);
+  }
+}
 
-INSTANTIATE_TEST_SUITE_P(Texts, CAtof,
-                         ::testing::Values(FloatCase{"1.5", 1.5}, FloatCase{" \t-2.25e3x", -2250.0},
-                                           FloatCase{"7,5", 7.0}, FloatCase{".5", 0.5}, FloatCase{"x1", 0.0},
-                                           FloatCase{"", 0.0}, FloatCase{"1e999", HUGE_VAL},
-                                           FloatCase{"-1e999", -HUGE_VAL}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CAtof,
+    ::testing::Values(FloatCase{"1.5", 1.5}, FloatCase{" \t-2.25e3x", -2250.0}, FloatCase{"+1.5", 1.5},
+                      FloatCase{"7,5", 7.0}, FloatCase{".5", 0.5}, FloatCase{"0.1", 0.1}, FloatCase{"x1", 0.0},
+                      FloatCase{"", 0.0}, FloatCase{"-", 0.0}, FloatCase{"1e999", HUGE_VAL},
+                      FloatCase{"-1e999", -HUGE_VAL}, FloatCase{"1e-999", 0.0}, FloatCase{"inf", HUGE_VAL},
+                      FloatCase{"-Infinity", -HUGE_VAL}, FloatCase{"nan 20", NAN}, FloatCase{"0x1A", 26.0},
+                      FloatCase{"-0x1.8p1", -3.0}, FloatCase{"0xg", 0.0}));
 
 struct LongCase {
   const char* text;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "testsupport/environment.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -96,14 +97,14 @@ class LibrarySearch : public ::testing::TestWithParam<int> {
     // The system folder as a host path, the Windows folder as a drive path.
     std::string windows = "Z:" + m_folders[kWindows];
     std::replace(windows.begin(), windows.end(), '/', '\\');
-    ::setenv("SCANVET_SYSDIR", m_folders[kSystem].c_str(), 1);
-    ::setenv("SCANVET_WINDIR", windows.c_str(), 1);
+    testsupport::SetEnvironment("SCANVET_SYSDIR", m_folders[kSystem]);
+    testsupport::SetEnvironment("SCANVET_WINDIR", windows);
     fs::current_path(m_folders[kCurrent]);
   }
   void TearDown() override {
     fs::current_path(m_savedDirectory);
-    ::unsetenv("SCANVET_SYSDIR");
-    ::unsetenv("SCANVET_WINDIR");
+    testsupport::UnsetEnvironment("SCANVET_SYSDIR");
+    testsupport::UnsetEnvironment("SCANVET_WINDIR");
     for (const std::string& file : m_placedInProgramFolder) fs::remove(file);
   }
 

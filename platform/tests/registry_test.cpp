@@ -7,6 +7,7 @@
 #include <functional>
 #include <random>
 
+#include "testsupport/environment.h"
 #include "testsupport/temp_folder.h"
 
 #ifdef _WIN32
@@ -15,22 +16,8 @@
 
 namespace {
 
-// Until the test support's helpers for the environment are in, this file's own.
-void SetEnvironment(const char* name, const std::string& value) {
-#ifdef _WIN32
-  ::_putenv_s(name, value.c_str());
-#else
-  ::setenv(name, value.c_str(), 1);
-#endif
-}
-
-void UnsetEnvironment(const char* name) {
-#ifdef _WIN32
-  ::_putenv_s(name, "");
-#else
-  ::unsetenv(name);
-#endif
-}
+using testsupport::SetEnvironment;
+using testsupport::UnsetEnvironment;
 
 constexpr const char* kDevice = "HKEY_LOCAL_MACHINE\\System\\Services\\Device";
 constexpr std::string_view kHeader =
