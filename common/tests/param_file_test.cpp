@@ -250,7 +250,7 @@ TEST_F(ParamFileTest, MissingFile) {
 }
 
 TEST_F(ParamFileTest, FolderIsNoFile) {
-  ParamFile file(m_folder.Path().string().c_str(), &m_errors);
+  ParamFile file(m_folder.HostPath().c_str(), &m_errors);
   EXPECT_EQ(file.Status(), MR_FILE_OPEN_ERROR);
   EXPECT_EQ(m_errors.code, MR_FILE_OPEN_ERROR);
 }

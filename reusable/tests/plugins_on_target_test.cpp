@@ -196,7 +196,7 @@ TEST_F(PluginsOnTarget, ImageSaveKeepsTheCutArea) {
   Scan(Optics(kSharp));
   ASSERT_EQ(Call(2), MR_OKAY);
   EXPECT_EQ(m_errors.code, MR_OKAY);
-  MDiskFile file((m_c.Path() / "diag" / "ScanImg.tif").string().c_str());
+  MDiskFile file((m_c / "diag/ScanImg.tif").c_str());
   MTiffReader reader(&file);
   MBitmap* saved = nullptr;
   ASSERT_EQ(reader.Open(), MR_OKAY);
@@ -222,7 +222,7 @@ class RunOnTarget : public PluginsOnTarget {
  protected:
   RunRecord RunAll(const target::Optics& optics) {
     Scan(optics);
-    EXPECT_EQ(SaveBitmapAsTiff((m_c.Path() / "util" / "scan.tif").string().c_str(), m_handler.Areas().Slots()[0]),
+    EXPECT_EQ(SaveBitmapAsTiff((m_c / "util/scan.tif").c_str(), m_handler.Areas().Slots()[0]),
               MR_OKAY);
     m_c.Write("util/whole.alf",
               "params \\util\\\nexe \\lib\\\ndebug \\debug\\\nlogger \\util\\logger.ini\n"

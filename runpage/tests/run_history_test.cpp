@@ -45,7 +45,7 @@ RunRecord Sample(std::time_t start, double xLocation, double greenMtf, MRESULT r
 
 class RunHistoryTest : public ::testing::Test {
  protected:
-  std::string Path() const { return (m_folder.Path() / "history.csv").string(); }
+  std::string Path() const { return m_folder / "history.csv"; }
   std::string Text() const { return m_folder.Read("history.csv"); }
 
   RunHistory Add(const RunRecord& run) {

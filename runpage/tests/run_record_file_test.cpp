@@ -202,9 +202,9 @@ TEST(RunRecordFile, AnEmptyFileIsNoRecord) {
 TEST(KeepRun, ThePageCanBeMadeAgainFromTheRecord) {
   TempFolder folder;
   RunRecord run = FullRun();
-  run.textFilePath = (folder.Path() / "L0001217.txt").string();
+  run.textFilePath = folder / "L0001217.txt";
   const RunFiles files = KeepRun(run, "1.0");
-  ASSERT_EQ(files.report, (folder.Path() / "L0001217.html").string());
+  ASSERT_EQ(files.report, folder / "L0001217.html");
   EXPECT_EQ(files.notes, run.notes);
   const std::string written = folder.Read("L0001217.html");
   EXPECT_NE(written.find("X MTF"), std::string::npos);
@@ -231,12 +231,12 @@ TEST(KeepRun, ThePageCanBeMadeAgainFromTheRecord) {
 TEST(KeepRun, RunsInTheSameMinuteKeepAPageEach) {
   TempFolder folder;
   RunRecord run = FullRun();
-  run.textFilePath = (folder.Path() / "L0001217.txt").string();
+  run.textFilePath = folder / "L0001217.txt";
   const char* const names[] = {"L0001217", "L0001217-2", "L0001217-3"};
   for (int i = 0; i < 3; ++i) {
     run.start = 1797500000 + 10 * i;
     run.result = i == 1 ? MR_OKAY : MR_FAILED_TEST;
-    EXPECT_EQ(KeepRun(run, "1.0").report, (folder.Path() / (std::string(names[i]) + ".html")).string());
+    EXPECT_EQ(KeepRun(run, "1.0").report, folder / (std::string(names[i]) + ".html"));
   }
   std::vector<std::string> pages(3);
   for (int i = 0; i < 3; ++i) {
@@ -257,7 +257,7 @@ TEST(KeepRun, RunsInTheSameMinuteKeepAPageEach) {
   ASSERT_TRUE(RebuildRunReports(run.textFilePath, rebuilt, message)) << message;
   ASSERT_EQ(rebuilt.size(), 3u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(rebuilt[i], (folder.Path() / (std::string(names[i]) + ".html")).string());
+    EXPECT_EQ(rebuilt[i], folder / (std::string(names[i]) + ".html"));
     EXPECT_EQ(folder.Read(std::string(names[i]) + ".html"), pages[i]) << names[i];
   }
 }

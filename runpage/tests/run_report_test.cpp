@@ -208,14 +208,14 @@ TEST(RunReportHtml, MeasuredValuesBesideTheirLimitsAndTheScansSettings) {
 TEST(WriteRunReport, WritesThePageBesideTheResultsFile) {
   TempFolder folder;
   RunRecord run = PassedRun();
-  run.textFilePath = (folder.Path() / "L0001217.txt").string();
+  run.textFilePath = folder / "L0001217.txt";
   ASSERT_TRUE(WriteRunReport(run, "1.0", 1));
   EXPECT_EQ(ReadText(folder.Path() / "L0001217.html"), RunReportHtml(run, SCANVET_VERSION));
 
   // Without a results file there is nowhere to put it.
   run.textFilePath.clear();
   EXPECT_FALSE(WriteRunReport(run, "1.0", 1));
-  run.textFilePath = (folder.Path() / "no" / "such" / "folder.txt").string();
+  run.textFilePath = folder / "no/such/folder.txt";
   EXPECT_FALSE(WriteRunReport(run, "1.0", 1));
 }
 

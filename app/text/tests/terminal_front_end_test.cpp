@@ -69,7 +69,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 class TerminalFrontEnd : public ::testing::Test {
  protected:
-  std::string In() const { return "-C " + m_install.Path().string(); }
+  std::string In() const { return "-C " + m_install.Folder().HostPath(); }
   Installation m_install;
 };
 
@@ -187,7 +187,7 @@ TEST_F(TerminalFrontEnd, LidOpenIsExplainedBelowTheScanningLine) {
 // configuration is named, with the way to run, and the exit code is 4.
 TEST_F(TerminalFrontEnd, OutsideTheInstallationFolderNamesTheConfiguration) {
   TempFolder elsewhere;
-  const Outcome run = Scanvet("-C " + elsewhere.Path().string() + " --batch");
+  const Outcome run = Scanvet("-C " + elsewhere.HostPath() + " --batch");
   EXPECT_EQ(run.exitCode, 4) << run.output;
   const std::string host = (TableFolder(elsewhere.Path()) / "util" / "testy.alf").string();
   EXPECT_TRUE(run.output.starts_with("scanvet: Cannot find the test configuration C:\\util\\testy.alf (" + host +
@@ -224,7 +224,7 @@ TEST_F(TerminalFrontEnd, MissingResourceLibraryShowsText125WithTheCode) {
   EXPECT_EQ(run.output, "Sorry, could not find required library.\n(Please, reinstall scanning software.)(7e)\n");
   // The library is looked at first, wherever the program runs.
   TempFolder elsewhere;
-  EXPECT_EQ(Scanvet("-C " + elsewhere.Path().string() + " --batch", "good", program).output, run.output);
+  EXPECT_EQ(Scanvet("-C " + elsewhere.HostPath() + " --batch", "good", program).output, run.output);
 }
 
 // Without --batch the user reads each step and presses Enter.

@@ -175,7 +175,7 @@ TEST_F(DiskFile, StatusIsCachedUntilTheFileChanges) {
 
   EXPECT_EQ(file.Delete(), MR_OKAY);
   EXPECT_FALSE(file.Exists());
-  MDiskFile folder(m_folder.Path().string().c_str());
+  MDiskFile folder(m_folder.HostPath().c_str());
   EXPECT_TRUE(folder.IsDirectory());
 }
 

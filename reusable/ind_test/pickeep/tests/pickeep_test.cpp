@@ -58,7 +58,7 @@ class PickeepTest : public ::testing::Test {
   }
 
   static std::unique_ptr<MBitmap> ReadSaved(float& x, float& y) {
-    MDiskFile file(Saved().string().c_str());
+    MDiskFile file((*s_drive / "diag/ScanImg.tif").c_str());
     MTiffReader reader(&file);
     MBitmap* image = nullptr;
     EXPECT_EQ(reader.Open(), MR_OKAY);
