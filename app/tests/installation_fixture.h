@@ -8,7 +8,6 @@
 
 #include "platform/paths.h"
 #include "testsupport/environment.h"
-#include "testsupport/host_folder.h"
 #include "testsupport/temp_folder.h"
 
 // The process in a fresh installation folder, which is drive C:, with the
@@ -20,8 +19,8 @@ class InstallationFixture : public ::testing::Test {
     m_savedFolder = std::filesystem::current_path();
     SetFolder(m_install.Path());
     std::filesystem::create_directories(m_windows.Path());
-    testsupport::SetEnvironment("SCANVET_WINDIR", HostFolder(m_windows.Path()).string());
-    testsupport::SetEnvironment("SCANVET_SYSDIR", HostFolder(m_system.Path()).string());
+    testsupport::SetEnvironment("SCANVET_WINDIR", AsHostPath(m_windows));
+    testsupport::SetEnvironment("SCANVET_SYSDIR", AsHostPath(m_system));
   }
 
   void TearDown() override {
@@ -33,9 +32,19 @@ class InstallationFixture : public ::testing::Test {
 
   // Makes `folder` the installation folder and drive C:.
   void SetFolder(const std::filesystem::path& folder) {
-    const std::filesystem::path table = TableFolder(folder);
-    platform::SetDriveFolder('C', table.string());
-    std::filesystem::current_path(table);
+    const std::filesystem::path canonical = std::filesystem::canonical(folder);
+    platform::SetDriveFolder('C', canonical.string());
+    std::filesystem::current_path(canonical);
+  }
+
+  // A folder as the program takes it from the environment: a host path,
+  // without symbolic links.
+  static std::string AsHostPath(const TempFolder& folder) {
+#ifdef _WIN32
+    return folder.HostPath();
+#else
+    return std::filesystem::canonical(folder.Path()).string();
+#endif
   }
 
   // The Windows and system folders as the report names them.

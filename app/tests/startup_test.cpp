@@ -10,7 +10,6 @@
 #include "app/tests/installation_fixture.h"
 #include "scanner/scanner_models.h"
 #include "testsupport/environment.h"
-#include "testsupport/host_folder.h"
 
 namespace {
 
@@ -132,7 +131,7 @@ TEST_F(Startup, FolderWithoutTheConfigurationIsRefusedBeforeAnythingIsWritten) {
   std::filesystem::remove(m_install.Path() / "util" / "testy.alf");
   EXPECT_EQ(Run(), StartupOutcome::NotInstallationFolder);
   ASSERT_EQ(m_ui.shown.size(), 1u);
-  const std::string host = (TableFolder(m_install.Path()) / "util" / "testy.alf").string();
+  const std::string host = (std::filesystem::canonical(m_install.Path()) / "util" / "testy.alf").string();
   EXPECT_EQ(m_ui.shown[0], "folder: " + NotInstallationFolderMessage("C:\\util\\testy.alf"));
   EXPECT_NE(m_ui.shown[0].find("C:\\util\\testy.alf (" + host + ")"), std::string::npos) << m_ui.shown[0];
   EXPECT_NE(m_ui.shown[0].find("-C DIR"), std::string::npos) << m_ui.shown[0];

@@ -18,7 +18,6 @@
 #include "platform/whole_file.h"
 #include "runpage/run_page.h"
 #include "testhandler/test_handler.h"
-#include "testsupport/host_folder.h"
 #include "testsupport/target_tests.h"
 #include "testsupport/temp_folder.h"
 
@@ -54,7 +53,7 @@ class PluginsOnTarget : public ::testing::Test {
   void SetUp() override {
     m_savedC = platform::DriveFolder('C');
     m_savedFolder = std::filesystem::current_path();
-    const std::filesystem::path c = TableFolder(m_c.Path());
+    const std::filesystem::path c = std::filesystem::canonical(m_c.Path());
     platform::SetDriveFolder('C', c.string());
     std::filesystem::current_path(c);
     std::filesystem::create_directories(c / "lib");

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/paths.h"
-#include "testsupport/host_folder.h"
 #include "testsupport/temp_folder.h"
 
 // Drives C: and D: mapped to two fresh folders, the process in C:\ while a
@@ -30,8 +29,8 @@ class DriveFixture : public ::testing::Test {
 
   // Host folders of the drives, without symbolic links, as the current
   // directory reports them.
-  std::filesystem::path CFolder() const { return TableFolder(m_c.Path()); }
-  std::filesystem::path DFolder() const { return TableFolder(m_d.Path()); }
+  std::filesystem::path CFolder() const { return std::filesystem::canonical(m_c.Path()); }
+  std::filesystem::path DFolder() const { return std::filesystem::canonical(m_d.Path()); }
 
   TempFolder m_c;
   TempFolder m_d;

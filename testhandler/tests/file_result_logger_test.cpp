@@ -13,7 +13,6 @@
 #include "drive_fixture.h"
 #include "platform/library.h"
 #include "platform/paths.h"
-#include "testsupport/host_folder.h"
 
 namespace {
 
@@ -245,9 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
 // not in a folder named with a backslash beside it.
 TEST_F(ResultLoggerTest, HostFoldersHoldTheDiagFolder) {
   for (bool resultsUsable : {true, false}) {
-    const fs::path c = HostFolder(m_c.Path());
-    std::string results = (resultsUsable ? c / "results" : c / "gone" / "results").string();
-    std::string local = (HostFolder(m_d.Path()) / "local").string();
+    std::string results = m_c / (resultsUsable ? "results" : "gone/results");
+    std::string local = m_d / "local";
     auto logger = MakeLogger({{"results_dir", results}, {"text_local_path", local}});
     ASSERT_EQ(logger->OpenTextFile("Diag", "L0001405"), MR_OKAY);
     EXPECT_EQ(logger->TextInLocalPath(), !resultsUsable);

@@ -13,7 +13,6 @@
 
 #include "app/tests/installation.h"
 #include "testsupport/environment.h"
-#include "testsupport/host_folder.h"
 #include "testsupport/run_command.h"
 
 namespace {
@@ -124,7 +123,7 @@ TEST_F(TerminalFrontEnd, BatchNamesTheReportWhichCanBeMadeAgain) {
 TEST_F(TerminalFrontEnd, PicturesAreWrittenWhenTheOutputCannotShowThem) {
   const Outcome run = Scanvet(In() + " --batch");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  const std::filesystem::path diag = TableFolder(m_install.Path()) / "diag";
+  const std::filesystem::path diag = std::filesystem::canonical(m_install.Path()) / "diag";
   const std::string image =
       "The test image looks like this:\n(the picture: " + (diag / "test_image.png").string() + ")\n";
   const std::string position =
@@ -189,7 +188,7 @@ TEST_F(TerminalFrontEnd, OutsideTheInstallationFolderNamesTheConfiguration) {
   TempFolder elsewhere;
   const Outcome run = Scanvet("-C " + elsewhere.HostPath() + " --batch");
   EXPECT_EQ(run.exitCode, 4) << run.output;
-  const std::string host = (TableFolder(elsewhere.Path()) / "util" / "testy.alf").string();
+  const std::string host = (std::filesystem::canonical(elsewhere.Path()) / "util" / "testy.alf").string();
   EXPECT_TRUE(run.output.starts_with("scanvet: Cannot find the test configuration C:\\util\\testy.alf (" + host +
                                      ")"))
       << run.output;
@@ -217,7 +216,7 @@ TEST_F(TerminalFrontEnd, WrongModelEndsWithThreeUnlessIgnored) {
 TEST_F(TerminalFrontEnd, MissingResourceLibraryShowsText125WithTheCode) {
   TempFolder alone;
   const std::string program =
-      (TableFolder(alone.Path()) / std::filesystem::path(SCANVET_PROGRAM).filename()).string();
+      (std::filesystem::canonical(alone.Path()) / std::filesystem::path(SCANVET_PROGRAM).filename()).string();
   std::filesystem::copy_file(SCANVET_PROGRAM, program);
   const Outcome run = Scanvet(In() + " --batch", "good", program);
   EXPECT_EQ(run.exitCode, 4) << run.output;
