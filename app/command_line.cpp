@@ -36,15 +36,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.error = "--report needs a results file";
         break;
       }
-      line.report = arguments[++i];
+      line.report = platform::TypedPath(arguments[++i]);
     } else if (argument == "-C") {
       if (i + 1 == arguments.size()) {
         line.error = "-C needs a folder";
         break;
       }
-      line.folder = arguments[++i];
+      line.folder = platform::TypedPath(arguments[++i]);
     } else if (argument.starts_with("-C")) {
-      line.folder = argument.substr(2);
+      line.folder = platform::TypedPath(argument.substr(2));
     } else {
       line.others.push_back(argument);
     }

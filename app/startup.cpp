@@ -18,7 +18,7 @@ constexpr const char* kFileReport = "c:\\diag\\filerpt.txt";
 }  // namespace
 
 std::string NotInstallationFolderMessage(const std::string& configPath) {
-  return "Cannot find the test configuration " + configPath + " (" + platform::ResolvePath(configPath) +
+  return "Cannot find the test configuration " + configPath + " (" + platform::ShownPath(configPath) +
          ").\nscanvet runs in its installation folder: start it there, or name that folder with -C DIR.";
 }
 

@@ -147,6 +147,14 @@ std::string ResolvePath(std::string_view path) {
   return Join(currentRoot, current, path);
 }
 
+std::string ShownPath(std::string_view path) {
+  const std::string host = ResolvePath(path);
+  constexpr std::string_view kExtendedShare = "\\\\?\\UNC\\", kExtended = "\\\\?\\";
+  if (host.starts_with(kExtendedShare)) return "\\\\" + host.substr(kExtendedShare.size());
+  if (host.starts_with(kExtended)) return host.substr(kExtended.size());
+  return host;
+}
+
 std::string JoinPath(std::string_view base, std::string_view name) {
   std::string joined(base);
   if (joined.empty() || !IsSeparator(joined.back())) joined += !base.empty() && base[0] == '/' ? '/' : '\\';

@@ -23,6 +23,11 @@ void SetDriveFolder(char letter, std::string_view hostFolder);
 // drive is not mapped.
 std::string ResolvePath(std::string_view path);
 
+// The host path of `path` as people read it: ResolvePath's result without
+// the "\\?\" prefix of Windows' extended form, which paths typed with a
+// drive letter take (see TypedPath).
+std::string ShownPath(std::string_view path);
+
 // `name` appended to the folder `base` with the separator of its form: "/"
 // for a host path, "\\" for a drive or relative path. No second separator
 // when `base` ends in one.
@@ -37,6 +42,13 @@ bool ChangeDirectory(std::string_view path);
 bool DirectoryExists(std::string_view path);
 // Creates one level; the parent must exist.
 bool CreateDirectory(std::string_view path);
+
+// A path the user typed (a program argument), in the form the functions
+// above take as the system reads it: on Windows a path with a drive letter
+// names that real drive, whereas the table's C: is the installation folder,
+// so it comes back as a host path. Other paths, and every path on other
+// hosts, come back as they are.
+std::string TypedPath(std::string_view path);
 
 // Host folder of the running program.
 std::string ProgramFolder();

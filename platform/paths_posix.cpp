@@ -66,6 +66,9 @@ std::string HostFolder(std::string_view folder) {
 
 bool IsHostPath(std::string_view path) { return path[0] == '/'; }
 
+// The table's drives are the only drives here.
+std::string TypedPath(std::string_view path) { return std::string(path); }
+
 std::string HostRoot(const std::string&) { return "/"; }
 
 bool HostStartsWith(const std::string& host, const std::string& folder) {

@@ -73,6 +73,19 @@ bool HostStartsWith(const std::string& host, const std::string& folder) {
   return host.size() >= folder.size() && EqualsIgnoreCase(std::string_view(host).substr(0, folder.size()), folder);
 }
 
+std::string TypedPath(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':' || AsciiLower(path[0]) < 'a' || AsciiLower(path[0]) > 'z')
+    return std::string(path);
+  const std::wstring wide = Widen(path);
+  std::wstring full(::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+  const DWORD length =
+      full.empty() ? 0 : ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length == 0 || length >= full.size()) return std::string(path);
+  full.resize(length);
+  // The extended form is a host path to the table: its C: is the real one.
+  return Narrow(LR"(\\?\)" + full);
+}
+
 // Windows matches names in any case itself.
 std::string AppendComponents(std::string root, const std::vector<std::string>& parts) {
   std::string host = std::move(root);

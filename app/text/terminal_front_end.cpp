@@ -34,7 +34,7 @@ constexpr int kCannotStart = 4;  // no resource library, or not an installation 
 
 // The run's page, by its host path, for the user to open.
 void PrintReportPath(const std::string& page) {
-  std::cout << "Run report: " << platform::ResolvePath(page) << "\n";
+  std::cout << "Run report: " << platform::ShownPath(page) << "\n";
 }
 
 // Wrong-model dialog: its one text item.
@@ -153,7 +153,7 @@ class TerminalDialog : public StatusListener {
     if (EncodePng(source, png) != MR_OKAY ||
         !platform::ReplaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())))
       return;
-    std::cout << "(the picture: " << platform::ResolvePath(path) << ")\n";
+    std::cout << "(the picture: " << platform::ShownPath(path) << ")\n";
   }
 
   void WaitForEnter(const std::string& button) const {

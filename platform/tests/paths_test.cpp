@@ -86,6 +86,33 @@ TEST_F(PathsTest, HostPathsAndOtherDrives) {
   }
 }
 
+// A path typed on the command line names the system's own drive: on Windows
+// "C:\\Work" is the real C:, not the installation folder the table calls C:.
+TEST_F(PathsTest, TypedPathsWithADriveNameTheSystemsDrive) {
+  struct Case {
+    const char* typed;
+    const char* windows;  // what Windows makes of it; other hosts keep every path
+  } const cases[] = {
+      {"C:\\Work\\results.txt", "\\\\?\\C:\\Work\\results.txt"},
+      {"d:/a/../b", "\\\\?\\D:\\b"},
+      {"util\\testy.alf", "util\\testy.alf"},
+      {"\\util", "\\util"},
+      {"/tmp/x", "/tmp/x"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string typed = platform::TypedPath(c.typed);
+    EXPECT_TRUE(platform::EqualsIgnoreCase(typed, kWindows ? c.windows : c.typed)) << c.typed << " -> " << typed;
+  }
+  if (kWindows) {
+    const std::string real = platform::TypedPath("C:\\Work");
+    EXPECT_EQ(platform::ResolvePath(real), real) << "a host path, past the table's C:";
+    EXPECT_EQ(platform::ShownPath(real), "C:\\Work") << "shown without the extended prefix";
+    EXPECT_EQ(platform::ShownPath("\\\\?\\UNC\\server\\share\\x"), "\\\\server\\share\\x");
+  }
+  EXPECT_EQ(platform::ShownPath("/tmp/x"), "/tmp/x");
+}
+
 TEST_F(PathsTest, EmptyPathNamesNothing) {
   EXPECT_EQ(platform::ResolvePath(""), "");
   EXPECT_FALSE(platform::DirectoryExists(""));
