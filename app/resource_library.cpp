@@ -22,6 +22,21 @@ constexpr int kNeededImages[] = {res::kTestImagePicture, res::kScannerGlassPictu
 
 }  // namespace
 
+bool ResourceLibrary::Load(const std::string& name) {
+  m_library = platform::LoadDynamicLibrary(name);
+  if (!m_library) {
+    m_errorCode = platform::LastLibraryErrorCode();
+    return false;
+  }
+  if (!AttachReader()) {
+    m_errorCode = kNotResourceLibrary;
+    platform::FreeDynamicLibrary(m_library);
+    m_library = nullptr;
+    return false;
+  }
+  return true;
+}
+
 std::vector<std::string> ResourceLibrary::MissingResources() const {
   std::vector<std::string> missing;
   for (int id : kNeededStrings)

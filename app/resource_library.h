@@ -43,6 +43,9 @@ class ResourceLibrary {
   // (resource_library_exports.cpp), or on Windows as the system's resources
   // (resource_library_windows.cpp). Null until loaded.
   struct Reader;
+  // Makes the backend's reader of the loaded library; false when the
+  // library is no resource library.
+  bool AttachReader();
 
   platform::LibraryHandle m_library = nullptr;
   unsigned m_errorCode = 0;

@@ -11,22 +11,12 @@ struct ResourceLibrary::Reader {
 ResourceLibrary::ResourceLibrary() = default;
 ResourceLibrary::~ResourceLibrary() { platform::FreeDynamicLibrary(m_library); }
 
-bool ResourceLibrary::Load(const std::string& name) {
-  m_library = platform::LoadDynamicLibrary(name);
-  if (!m_library) {
-    m_errorCode = platform::LastLibraryErrorCode();
-    return false;
-  }
+bool ResourceLibrary::AttachReader() {
   const Reader reader{
       reinterpret_cast<decltype(Reader::string)>(platform::FindSymbol(m_library, "ScanvetResString")),
       reinterpret_cast<decltype(Reader::dialog)>(platform::FindSymbol(m_library, "ScanvetResDialog")),
       reinterpret_cast<decltype(Reader::image)>(platform::FindSymbol(m_library, "ScanvetResImage"))};
-  if (!reader.string || !reader.dialog || !reader.image) {
-    m_errorCode = kNotResourceLibrary;
-    platform::FreeDynamicLibrary(m_library);
-    m_library = nullptr;
-    return false;
-  }
+  if (!reader.string || !reader.dialog || !reader.image) return false;
   m_reader = std::make_unique<Reader>(reader);
   return true;
 }

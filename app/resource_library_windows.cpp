@@ -43,18 +43,8 @@ std::vector<uint8_t> ReadImage(platform::LibraryHandle library, int id) {
 ResourceLibrary::ResourceLibrary() = default;
 ResourceLibrary::~ResourceLibrary() { platform::FreeDynamicLibrary(m_library); }
 
-bool ResourceLibrary::Load(const std::string& name) {
-  m_library = platform::LoadDynamicLibrary(name);
-  if (!m_library) {
-    m_errorCode = platform::LastLibraryErrorCode();
-    return false;
-  }
-  if (!platform::LibraryHasResources(m_library)) {
-    m_errorCode = kNotResourceLibrary;
-    platform::FreeDynamicLibrary(m_library);
-    m_library = nullptr;
-    return false;
-  }
+bool ResourceLibrary::AttachReader() {
+  if (!platform::LibraryHasResources(m_library)) return false;
   m_reader = std::make_unique<Reader>();
   return true;
 }

@@ -44,4 +44,9 @@ bool FileReplacement::Commit() {
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
+LocalTime FromBrokenDownTime(const std::tm& parts) {
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+          parts.tm_min,         parts.tm_sec,     parts.tm_wday};
+}
+
 }  // namespace platform

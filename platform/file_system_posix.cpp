@@ -76,8 +76,7 @@ LocalTime ToLocalTime(int64_t time) {
   time_t value = static_cast<time_t>(time);
   struct tm parts {};
   ::localtime_r(&value, &parts);
-  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
-          parts.tm_min,         parts.tm_sec,     parts.tm_wday};
+  return FromBrokenDownTime(parts);
 }
 
 bool RawFile::Open(std::string_view path, int mode) {

@@ -15,6 +15,7 @@
 #include "resources/dialogs.h"
 #include "resources/images.h"
 #include "resources/string_table.h"
+#include "resources/tests/same_layout.h"
 
 namespace {
 
@@ -105,26 +106,7 @@ TEST_F(RealLibrary, HoldsEachDialogItemByItem) {
     const ScanvetResDialogTemplate* read = s_library->Dialog(id);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(s_library->Dialog(id), read) << "read once, the same layout after";
-    EXPECT_STREQ(read->title, layout.title);
-    EXPECT_STREQ(read->font_name, layout.font_name);
-    EXPECT_EQ(read->font_points, layout.font_points);
-    EXPECT_EQ(read->width, layout.width);
-    EXPECT_EQ(read->height, layout.height);
-    ASSERT_EQ(read->item_count, layout.item_count);
-    for (int i = 0; i < layout.item_count; ++i) {
-      const ScanvetResDialogItem& got = read->items[i];
-      const ScanvetResDialogItem& item = layout.items[i];
-      SCOPED_TRACE("item " + std::to_string(item.id));
-      EXPECT_EQ(got.id, item.id);
-      EXPECT_EQ(got.kind, item.kind);
-      EXPECT_STREQ(got.text, item.text);
-      EXPECT_EQ(got.resource, item.resource);
-      EXPECT_EQ(got.x, item.x);
-      EXPECT_EQ(got.y, item.y);
-      EXPECT_EQ(got.width, item.width);
-      EXPECT_EQ(got.height, item.height);
-      EXPECT_EQ(got.flags, item.flags);
-    }
+    ExpectSameLayout(*read, layout);
   }
   EXPECT_EQ(s_library->Dialog(101), nullptr);
 }

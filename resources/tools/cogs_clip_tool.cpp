@@ -8,13 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "resources/tools/avi_writer.h"
 #include "resources/tools/canvas.h"
+#include "resources/tools/output_file.h"
 
 namespace {
 
@@ -113,12 +113,6 @@ std::vector<uint8_t> Quantise(const Canvas& canvas, const std::vector<std::array
   return indexes;
 }
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,8 +136,8 @@ int main(int argc, char** argv) {
         }
       }
     }
-    WriteFile(argv[1], res_tools::WriteRle8Avi(clip));
-    WriteFile(argv[2], strip.Png());
+    res_tools::WriteOutputFile(argv[1], res_tools::WriteRle8Avi(clip));
+    res_tools::WriteOutputFile(argv[2], strip.Png());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cogs_clip_tool: %s\n", e.what());
     return 1;

@@ -5,22 +5,12 @@
 // usage: resource_images_tool FOLDER SOURCE
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "resources/tools/canvas.h"
 #include "resources/tools/drawings.h"
-
-namespace {
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
-}
-
-}  // namespace
+#include "resources/tools/output_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -39,7 +29,7 @@ int main(int argc, char** argv) {
       const Canvas canvas = drawing.draw();
       const std::vector<uint8_t> png = canvas.Png();
       const std::string name = std::to_string(drawing.id);
-      WriteFile(std::string(argv[1]) + "/" + name + ".png", std::string(png.begin(), png.end()));
+      WriteOutputFile(std::string(argv[1]) + "/" + name + ".png", png);
       source += "const unsigned char kPng" + name + "[] = {";
       for (size_t i = 0; i < png.size(); ++i) {
         source += (i % 20 == 0 ? "\n   " : "") + std::string(" ") + std::to_string(png[i]) + ",";
@@ -54,7 +44,7 @@ int main(int argc, char** argv) {
               "  }\n"
               "  return {};\n"
               "}\n\n}  // namespace scanvet_res\n";
-    WriteFile(argv[2], source);
+    WriteOutputFile(argv[2], source);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "resource_images_tool: %s\n", e.what());
     return 1;

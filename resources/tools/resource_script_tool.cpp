@@ -5,7 +5,6 @@
 // usage: resource_script_tool FOLDER
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,17 +12,8 @@
 #include "resources/dialogs.h"
 #include "resources/string_table.h"
 #include "resources/tools/drawings.h"
+#include "resources/tools/output_file.h"
 #include "resources/tools/resource_script.h"
-
-namespace {
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -38,12 +28,12 @@ int main(int argc, char** argv) {
       const Canvas canvas = drawing.draw();
       const ScriptImage image{drawing.id, drawing.icon};
       // An icon keeps the very PNG bytes the other systems' library holds.
-      WriteFile(folder + "/" + ImageFileName(image),
+      WriteOutputFile(folder + "/" + ImageFileName(image),
                 drawing.icon ? IcoFile(canvas.Width(), canvas.Height(), canvas.Png()) : BmpFile(canvas));
       images.push_back(image);
     }
     const std::string script = ResourceScript(scanvet_res::Strings(), scanvet_res::Dialogs(), images);
-    WriteFile(folder + "/ScanvetRes.rc", std::vector<uint8_t>(script.begin(), script.end()));
+    WriteOutputFile(folder + "/ScanvetRes.rc", script);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "resource_script_tool: %s\n", e.what());
     return 1;

@@ -18,6 +18,7 @@
 #include "resources/dialogs.h"
 #include "resources/resource_formats.h"
 #include "resources/string_table.h"
+#include "resources/tests/same_layout.h"
 #include "resources/tools/drawings.h"
 
 namespace {
@@ -126,26 +127,7 @@ TEST_F(ScanvetResScript, HoldsEachDialogItemByItem) {
     std::string error;
     const auto copy = ReadDialogTemplate(bytes->second, error);
     ASSERT_NE(copy, nullptr) << error;
-    EXPECT_STREQ(copy->layout.title, layout.title);
-    EXPECT_STREQ(copy->layout.font_name, layout.font_name);
-    EXPECT_EQ(copy->layout.font_points, layout.font_points);
-    EXPECT_EQ(copy->layout.width, layout.width);
-    EXPECT_EQ(copy->layout.height, layout.height);
-    ASSERT_EQ(copy->layout.item_count, layout.item_count);
-    for (int i = 0; i < layout.item_count; ++i) {
-      const ScanvetResDialogItem& read = copy->layout.items[i];
-      const ScanvetResDialogItem& item = layout.items[i];
-      SCOPED_TRACE("item " + std::to_string(item.id));
-      EXPECT_EQ(read.id, item.id);
-      EXPECT_EQ(read.kind, item.kind);
-      EXPECT_STREQ(read.text, item.text);
-      EXPECT_EQ(read.resource, item.resource);
-      EXPECT_EQ(read.x, item.x);
-      EXPECT_EQ(read.y, item.y);
-      EXPECT_EQ(read.width, item.width);
-      EXPECT_EQ(read.height, item.height);
-      EXPECT_EQ(read.flags, item.flags);
-    }
+    ExpectSameLayout(copy->layout, layout);
   }
 }
 
