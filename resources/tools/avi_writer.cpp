@@ -4,18 +4,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "resources/tools/little_endian.h"
+
 namespace res_tools {
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
 
 void PutCode(std::vector<uint8_t>& out, std::string_view code) { out.insert(out.end(), code.begin(), code.end()); }
 

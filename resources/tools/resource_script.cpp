@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "resources/tools/little_endian.h"
+
 namespace res_tools {
 namespace {
 
@@ -70,16 +72,6 @@ std::string Control(const ScanvetResDialogItem& item) {
       return "LISTBOX " + id + ", " + Rectangle(item) + ", LBS_NOTIFY | WS_BORDER | WS_VSCROLL" + shown;
   }
   throw std::runtime_error("dialog item " + id + ": unknown kind " + std::to_string(item.kind));
-}
-
-void Put16(std::vector<uint8_t>& out, unsigned value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  Put16(out, value & 0xffff);
-  Put16(out, value >> 16);
 }
 
 }  // namespace
