@@ -139,7 +139,9 @@ TEST_F(BufferHeapTest, ImageBuffersStayBlocksOfTheCHeap) {
   uint8_t* data = nullptr;
   ASSERT_EQ(image.DetachData(&data, nullptr), MR_OKAY);
   ASSERT_NE(data, nullptr);
-#ifndef _WIN32
+  // Linux hands the block over without a copy; the sanitizer's realloc
+  // always moves it.
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
   EXPECT_TRUE(OnLargePage(data)) << "handed over as it is";
 #endif
   data = static_cast<uint8_t*>(std::realloc(data, 7 * kMiB));
