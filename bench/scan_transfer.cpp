@@ -3,6 +3,11 @@
 // "ScanToMemory", each next to a memcpy of the image's bytes in the same run.
 // Goals: the scan at most 2x the memcpy uncompressed, 4x run-length.
 //
+// One more row is the hardest run-length input: a 600 dpi grey scan of
+// short runs only (one or two bytes sent as they are, or a byte repeated
+// two or three times, picked at random, so that no predictor learns which
+// comes next), the noise of a grey scan at its worst. Goal: 4x as well.
+//
 // The scanner is the simulated one of the tests. The bytes it sends are the
 // printed target as the virtual scanner's good preset draws it, and their
 // run-length form, both made once per process before any timing. Each library read copies the next bytes of them, as a
@@ -63,11 +68,15 @@ constexpr int kColourModel = 14;
 constexpr int kCompressionInquiry = 10308;
 constexpr int kColourType = 5;
 constexpr int kColourWidth = 24;
+constexpr int kGreyType = 4;
+constexpr int kGreyWidth = 8;
+constexpr int kShortRunsResolution = 600;
 
 int Pixels(double inches, int resolution) { return static_cast<int>(inches * resolution); }
 
 size_t LineBytes(int resolution) { return size_t{3} * Pixels(kBedWidth, resolution); }
 size_t ImageBytes(int resolution) { return LineBytes(resolution) * Pixels(kBedLength, resolution); }
+size_t GreyLineBytes() { return static_cast<size_t>(Pixels(kBedWidth, kShortRunsResolution)); }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -113,6 +122,52 @@ const Drawn& Draw(int resolution) {
   return drawn.emplace(resolution, std::move(result)).first->second;
 }
 
+// The grey bed of short runs and its run-length form, made together.
+const Drawn& ShortRuns() {
+  static const Drawn drawn = [] {
+    Drawn result;
+    const size_t lineBytes = GreyLineBytes();
+    const int lines = Pixels(kBedLength, kShortRunsResolution);
+    result.image.reserve(lineBytes * static_cast<size_t>(lines));
+    result.runLength.reserve(result.image.capacity() * 3 / 2);
+    uint32_t state = 12345;
+    auto next = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return state >> 8;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (int line = 0; line < lines; ++line) {
+      size_t left = lineBytes;
+      while (left > 0) {
+        const uint32_t pick = next();
+        const uint8_t value = static_cast<uint8_t>(pick >> 8);
+        if (pick & 1) {
+          const size_t count = std::min<size_t>(left, 1 + ((pick >> 1) & 1));
+          result.runLength.push_back(static_cast<uint8_t>(count - 1));
+          for (size_t i = 0; i < count; ++i) {
+            const uint8_t sample = static_cast<uint8_t>(value + 37 * i);
+            result.runLength.push_back(sample);
+            result.image.push_back(sample);
+          }
+          left -= count;
+        } else {
+          // A repeat cannot be cut short: a line's last byte goes as a literal.
+          const size_t count = left == 1 ? 0 : std::min<size_t>(left, 2 + ((pick >> 1) & 1));
+          if (count == 0) continue;
+          result.runLength.push_back(static_cast<uint8_t>(257 - count));
+          result.runLength.push_back(value);
+          result.image.insert(result.image.end(), count, value);
+          left -= count;
+        }
+        ++result.runs;
+      }
+    }
+    result.encodeMs = MillisecondsSince(start);
+    return result;
+  }();
+  return drawn;
+}
+
 // Fresh memory for the next iteration: the heap's released buffers go back to the system.
 void EmptyCacheUntimed(benchmark::State& state) {
   state.PauseTiming();
@@ -124,23 +179,34 @@ std::string PeerName(int resolution, bool fresh) {
   return "memcpy/" + std::to_string(resolution) + (fresh ? "dpi/fresh" : "dpi/reused");
 }
 
+std::string ShortRunsLabel(bool fresh) { return fresh ? "600dpi/grey_short_runs/fresh" : "600dpi/grey_short_runs/reused"; }
+std::string ShortRunsPeer(bool fresh) { return fresh ? "memcpy/600dpi/grey/fresh" : "memcpy/600dpi/grey/reused"; }
+
 std::string Label(int resolution, bool runLength, bool fresh) {
   return std::to_string(resolution) + (runLength ? "dpi/run_length" : "dpi/uncompressed") +
          (fresh ? "/fresh" : "/reused");
 }
 
-void ScanToMemory(benchmark::State& state, int resolution, bool runLength, bool fresh) {
-  const Drawn& drawn = Draw(resolution);
+// What the scanner sends for one row: the colour bed or the grey short runs.
+struct ScanKind {
+  const Drawn& drawn;
+  int type;
+  int width;
+  const char* typeWords;
+};
+
+void ScanToMemory(benchmark::State& state, int resolution, bool runLength, bool fresh, const ScanKind& kind) {
+  const Drawn& drawn = kind.drawn;
   SimulatedScanner scanner;
   scanner.SetModel(kColourModel);
   scanner.values[kCompressionInquiry] = runLength ? 1 : 0;
-  scanner.SetScan(Pixels(kBedWidth, resolution), Pixels(kBedLength, resolution), kColourType,
-                  kColourWidth, resolution);
+  scanner.SetScan(Pixels(kBedWidth, resolution), Pixels(kBedLength, resolution), kind.type, kind.width,
+                  resolution);
   scanner.scanBytes = runLength ? drawn.runLength : drawn.image;
   TempFolder folder;
   const std::string script =
       folder.Write("scan.txt", "SetScanWindow 0 0 8.5 14\nSetResolution " + std::to_string(resolution) +
-                                   "\nSetType rgb 8\nScanToMemory\n");
+                                   "\nSetType " + kind.typeWords + "\nScanToMemory\n");
   ScannerHandle handle;
   CreateScanner(handle);
   // Timing stops while the bitmap is compared; the untimed first run has no timing to stop.
@@ -164,8 +230,8 @@ void ScanToMemory(benchmark::State& state, int resolution, bool runLength, bool 
   ReleaseCachedBuffers();
 }
 
-void Memcpy(benchmark::State& state, int resolution, bool fresh) {
-  const std::vector<uint8_t>& image = Draw(resolution).image;
+void Memcpy(benchmark::State& state, const Drawn& drawn, bool fresh) {
+  const std::vector<uint8_t>& image = drawn.image;
   auto once = [&] {
     uint8_t* to = AllocateBuffer(image.size());
     std::memcpy(to, image.data(), image.size());
@@ -187,15 +253,22 @@ int main(int argc, char** argv) {
     for (bool fresh : {false, true}) {
       for (bool runLength : {false, true}) {
         Register("scan/" + Label(resolution, runLength, fresh), [=](benchmark::State& s) {
-          ScanToMemory(s, resolution, runLength, fresh);
+          ScanToMemory(s, resolution, runLength, fresh, {Draw(resolution), kColourType, kColourWidth, "rgb 8"});
         });
       }
-      Register(PeerName(resolution, fresh), [=](benchmark::State& s) { Memcpy(s, resolution, fresh); });
+      Register(PeerName(resolution, fresh), [=](benchmark::State& s) { Memcpy(s, Draw(resolution), fresh); });
     }
+  }
+  for (bool fresh : {false, true}) {
+    Register("scan/" + ShortRunsLabel(fresh), [=](benchmark::State& s) {
+      ScanToMemory(s, kShortRunsResolution, true, fresh, {ShortRuns(), kGreyType, kGreyWidth, "gray 8"});
+    });
+    Register(ShortRunsPeer(fresh), [=](benchmark::State& s) { Memcpy(s, ShortRuns(), fresh); });
   }
   for (int resolution : kResolutions) {
     Draw(resolution);
   }
+  ShortRuns();
   BestTimes times;
   RunBenchmarks(argc, argv, times);
 
@@ -207,6 +280,8 @@ int main(int argc, char** argv) {
                         PeerName(resolution, fresh), runLength ? kRunLengthGoal : kUncompressedGoal, "issue goal"});
       }
     }
+    rows.push_back({ShortRunsLabel(fresh), "scan/" + ShortRunsLabel(fresh), ShortRunsPeer(fresh), kRunLengthGoal,
+                    "issue goal"});
     PrintGoalTable(fresh ? "Whole-bed ScanToMemory, fresh memory on both sides (heap cache emptied); "
                            "peer: memcpy of the image bytes"
                          : "Whole-bed ScanToMemory, memory reused on both sides; peer: memcpy of the image bytes",
@@ -221,5 +296,8 @@ int main(int argc, char** argv) {
                 static_cast<double>(drawn.runLength.size()) / static_cast<double>(drawn.image.size()),
                 drawn.runs, drawn.encodeMs);
   }
+  const Drawn& shortRuns = ShortRuns();
+  std::printf("   600 dpi grey short runs: %zu image bytes, run-length form %zu bytes, %zu runs, made in %.0f ms\n",
+              shortRuns.image.size(), shortRuns.runLength.size(), shortRuns.runs, shortRuns.encodeMs);
   return 0;
 }
