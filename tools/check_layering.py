@@ -34,7 +34,7 @@ QT = "qt"            # Qt headers (<QtWidgets/...>, <QWidget>)
 GTEST = "gtest"      # GoogleTest and GoogleMock
 BENCH = "benchmark"  # Google Benchmark and the libtiff peer
 DEFLATE = "deflate"  # libdeflate or zlib, for the PNG encoder
-WINDOWS = "windows"  # the Windows API headers, which only platform/ includes
+WINDOWS = "windows"  # the Windows API headers: platform/ and the window-system backends
 
 PLUGIN = ("plugin_api", "common", "imaging", "imaging/tiff", "imaging/analysis")
 
@@ -72,7 +72,8 @@ MODULES = {
     "utils/hostprobe": (("platform", "platform/qt"), {OS, QT}),
     "utils/cardconf": (("platform", "platform/qt"), {OS, QT}),
     "utils/cdprompt": (("platform", "platform/qt"), {OS, QT}),
-    "utils/setupstop": (("platform", "platform/qt"), {OS, QT}),
+    # Its own Windows backend beside the X11 one.
+    "utils/setupstop": (("platform", "platform/qt"), {OS, QT, WINDOWS}),
     "devices/target": ((), set()),
     "devices/zqscan": (("devices/target",), set()),
     # The shipped configuration's whole runs, in the program and in its dialog: tests only.

@@ -49,6 +49,7 @@ class LayeringRules(unittest.TestCase):
         ("zlib is for the PNG encoder alone", "imaging/tiff/a.cpp", "#include <zlib.h>"),
         ("the Windows API stays in the platform", "app/text/a.cpp", "#include <windows.h>"),
         ("the Windows API in any case", "devices/zqscan/a.cpp", "#include <WinReg.h>"),
+        ("the other utilities have no Windows backend", "utils/cardconf/a.cpp", "#include <windows.h>"),
         ("product code has no test header", "imaging/a.cpp", '#include "imaging/tests/image_fixtures.h"'),
         ("product code has no test doubles", "scanner/a.cpp", '#include "testsupport/scripted_scanner.h"'),
         ("the resource library stands alone", "resources/strings.cpp", '#include "common/mresult.h"'),
@@ -83,6 +84,7 @@ class LayeringRules(unittest.TestCase):
             "imaging/tests/a_test.cpp": '#include "imaging/detail/sample_access.h"\n',
             "imaging/png_writer.cpp": "#include <libdeflate.h>\n#include <zlib.h>\n",
             "platform/registry_windows.cpp": "#include <windows.h>\n#include <winreg.h>\n",
+            "utils/setupstop/windows_desktop.cpp": "#include <windows.h>\n#include <shellapi.h>\n",
         }), [])
 
 

@@ -23,4 +23,11 @@ void CloseSetupWindows(Desktop& desktop) {
   }
 }
 
+bool StartTicking(const std::function<bool()>& start, const std::function<bool()>& askRetry) {
+  while (!start()) {
+    if (!askRetry()) return false;
+  }
+  return true;
+}
+
 }  // namespace setupstop

@@ -113,4 +113,34 @@ TEST(SetupCloser, AutorunWindowsAreClosedThenSetupPressed) {
                                  Press(exit)}));
 }
 
+// The timer start as the user answers its message box: each failure asks once.
+struct TickingCase {
+  const char* name;
+  int failures;     // starts that fail before one succeeds
+  int retries;      // how often the user says "Retry" before "Cancel"
+  bool started;
+  int starts;       // start attempts made
+  int questions;
+};
+
+class StartTicking : public ::testing::TestWithParam<TickingCase> {};
+
+TEST_P(StartTicking, RetriesUntilStartedOrCancelled) {
+  const TickingCase& c = GetParam();
+  int starts = 0;
+  int questions = 0;
+  const bool started = setupstop::StartTicking([&] { return ++starts > c.failures; },
+                                               [&] { return ++questions <= c.retries; });
+  EXPECT_EQ(started, c.started);
+  EXPECT_EQ(starts, c.starts);
+  EXPECT_EQ(questions, c.questions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StartTicking,
+                         ::testing::Values(TickingCase{"first_try", 0, 0, true, 1, 0},
+                                           TickingCase{"cancelled_at_once", 1, 0, false, 1, 1},
+                                           TickingCase{"started_after_two_retries", 2, 5, true, 3, 2},
+                                           TickingCase{"cancelled_after_retries", 10, 2, false, 3, 3}),
+                         [](const ::testing::TestParamInfo<TickingCase>& info) { return info.param.name; });
+
 }  // namespace
