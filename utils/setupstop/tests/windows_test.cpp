@@ -137,6 +137,25 @@ bool PumpUntil(std::chrono::milliseconds limit, const std::function<bool()>& don
   }
 }
 
+// The tests' windows and setupstop's share a desktop of their own. Wine shows
+// a desktop through the X display of the program that first uses it; the
+// default one may already be in use by other suites of the same Wine server,
+// with no display or one gone since.
+const std::wstring g_desktopName = L"setupstop" + std::to_wstring(GetCurrentProcessId());
+
+class OwnDesktop : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    m_desktop = CreateDesktopW(g_desktopName.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    ASSERT_NE(m_desktop, nullptr) << GetLastError();
+    ASSERT_TRUE(SetThreadDesktop(m_desktop)) << GetLastError();
+  }
+
+ private:
+  HDESK m_desktop = nullptr;
+};
+::testing::Environment* const g_ownDesktop = ::testing::AddGlobalTestEnvironment(new OwnDesktop);
+
 std::wstring ProgramPath() {
   wchar_t own[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
@@ -152,6 +171,8 @@ class Program {
     std::wstring commandLine = L"\"" + ProgramPath() + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    std::wstring desktop = g_desktopName;
+    startup.lpDesktop = desktop.data();
     if (output) {
       startup.dwFlags = STARTF_USESTDHANDLES;
       startup.hStdInput = nullptr;
