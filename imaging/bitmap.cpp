@@ -287,9 +287,9 @@ MRESULT MBitmap::AttachData(uint8_t* data, uint32_t size) {
 }
 
 MRESULT MBitmap::DetachData(uint8_t** data, uint32_t* size) {
-  if (data == nullptr) {
-    ReleaseBuffer();  // nobody takes it: freed, not lost
-  } else {
+  // Without `data` the caller has the buffer already (through GetData) and
+  // owns it from here: nothing is released.
+  if (data != nullptr) {
     uint8_t* handed = imaging_detail::HandOverBuffer(m_data, m_dataSize);
     if (handed == nullptr && m_data != nullptr) {
       return MR_OUT_OF_MEMORY;

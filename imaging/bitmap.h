@@ -105,8 +105,9 @@ class MBitmap {
   // Takes ownership of a malloc'ed buffer of `size` bytes.
   virtual MRESULT AttachData(uint8_t* data, uint32_t size);
   // Hands the buffer and its size to the caller (either output may be null;
-  // without `data` the buffer is freed). MR_OUT_OF_MEMORY, the image
-  // unchanged, when there is no memory for the copy.
+  // without `data` the caller owns the buffer it got from GetData, which is
+  // not released). MR_OUT_OF_MEMORY, the image unchanged, when there is no
+  // memory for the copy.
   virtual MRESULT DetachData(uint8_t** data, uint32_t* size);
   virtual MRESULT ClearData();
   virtual uint8_t* GetData() const;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/ascii.h"
-#include "platform/detail/wide_text.h"
 #include "platform/detail/registry_key.h"
+#include "platform/detail/wide_text.h"
 
 namespace platform {
 namespace {

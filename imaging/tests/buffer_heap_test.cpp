@@ -160,18 +160,23 @@ TEST_F(BufferHeapTest, ImageBuffersStayBlocksOfTheCHeap) {
   EXPECT_EQ(image.GetData(), first) << "the same size again reuses the buffer";
 }
 
-TEST_F(BufferHeapTest, DetachingWithoutTakingFreesTheBuffer) {
+TEST_F(BufferHeapTest, DetachingWithoutTakingLeavesTheBufferToTheCaller) {
   MBitmap image;
   image.SetPixelType(BITMAPTYPE_GRAY);
   image.SetDepthCode(BITDEPTH_8);
   image.SetWidth(4000);
   image.SetHeight(2000);
   ASSERT_EQ(image.AllocateData(), MR_OKAY);
+  uint8_t* held = image.GetData();
+  const size_t cached = CachedBufferBytes();
   uint32_t size = 0;
   EXPECT_EQ(image.DetachData(nullptr, &size), MR_OKAY);
   EXPECT_EQ(size, 8000000u);
   EXPECT_FALSE(image.IsAllocated());
-  EXPECT_GE(CachedBufferBytes(), 8000000u) << "back in the heap, not lost";
+  EXPECT_EQ(image.GetData(), nullptr);
+  EXPECT_EQ(CachedBufferBytes(), cached) << "not released: the caller holds it";
+  held[size - 1] = 1;  // still the caller's to use
+  ReleaseBuffer(held);
 }
 
 // Made before the heap is first used, so destroyed after whatever static
